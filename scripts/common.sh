@@ -1,0 +1,36 @@
+# Sourced by the other scripts: the Debian packages each task needs, and a
+# function that installs the missing ones (or says exactly what to install).
+
+BUILD_PACKAGES=(cmake g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev)
+# A private X server with Mesa's software renderer, key presses and screenshots.
+DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
+
+# ensure_packages PACKAGE...: installs those not yet installed; apt-get update
+# runs only when something is missing.
+ensure_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+            sudo=(sudo)
+        else
+            echo "Missing packages: ${missing[*]}" >&2
+            echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+    if ! command -v apt-get >/dev/null; then
+        echo "Missing packages: ${missing[*]} (Debian names); install them with your package manager." >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}..."
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

@@ -1,0 +1,51 @@
+// A recording stand-in for the GL, GLU and GLUT entry points: each call is
+// kept with its arguments, so a test can compare the exact call stream.
+#pragma once
+
+#include <GL/glut.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One call: the entry point, its numeric arguments widened (exactly) to
+// double, and its text argument if it has one.
+struct GlCall {
+    std::string name;
+    std::vector<double> args;
+    std::string text;
+};
+
+bool operator==(const GlCall& a, const GlCall& b);
+std::string toString(const GlCall& call);
+void PrintTo(const GlCall& call, std::ostream* out);
+
+inline GlCall glCall(std::string name, std::vector<double> args = {}, std::string text = {}) {
+    return {std::move(name), std::move(args), std::move(text)};
+}
+
+namespace glfake {
+
+using Callback = void (*)();
+
+// Forgets every call and callback; glGetError reports nothing; windows get id 1.
+void reset();
+// With recording off, calls are only counted (for the benchmarks).
+void setRecording(bool on);
+const std::vector<GlCall>& calls();
+std::size_t callCount();
+// The next glGetError() returns this once.
+void setPendingError(GLenum error);
+void setWindowId(int id);
+// Runs inside glutMainLoop(), which otherwise returns at once.
+void setMainLoopHook(Callback hook);
+// Writes every recorded call to standard error when the process exits, so a
+// death test can see what the child did before it ended.
+void dumpCallsAtExit();
+
+Callback displayFunc();
+void (*reshapeFunc())(int, int);
+void (*keyboardFunc())(unsigned char, int, int);
+
+}  // namespace glfake
