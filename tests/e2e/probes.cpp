@@ -1,0 +1,105 @@
+// Picture probes for the end-to-end tests.
+#include "probes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// Enough lines to see the pattern of a difference without burying the rest.
+constexpr int MAX_REPORTS_PER_PROBE = 12;
+
+Region clip(const Image& image, Region region) {
+    if (region.x0 < 0) region.x0 = 0;
+    if (region.y0 < 0) region.y0 = 0;
+    if (region.x1 > image.width) region.x1 = image.width;
+    if (region.y1 > image.height) region.y1 = image.height;
+    return region;
+}
+
+std::string describe(const Region& region) {
+    std::ostringstream out;
+    out << region.name << " (" << region.x0 << ", " << region.y0 << ")-(" << region.x1 << ", " << region.y1 << ")";
+    return out.str();
+}
+
+}  // namespace
+
+bool matches(const Rgb& observed, const Rgb& expected, int tolerance) {
+    return std::abs(observed.r - expected.r) <= tolerance && std::abs(observed.g - expected.g) <= tolerance &&
+           std::abs(observed.b - expected.b) <= tolerance;
+}
+
+bool isYellow(const Rgb& pixel) { return pixel.r > 0 && pixel.b == 0 && std::abs(pixel.r - pixel.g) <= 1; }
+
+std::string describe(const Rgb& pixel) {
+    std::ostringstream out;
+    out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
+    return out.str();
+}
+
+void expectAll(const Image& image, const Region& wanted, const NamedColour& colour) {
+    const Region region = clip(image, wanted);
+    int reported = 0;
+    int differing = 0;
+    for (int y = region.y0; y < region.y1; ++y) {
+        for (int x = region.x0; x < region.x1; ++x) {
+            if (matches(image.at(x, y), colour.rgb)) continue;
+            ++differing;
+            if (reported++ < MAX_REPORTS_PER_PROBE) {
+                ADD_FAILURE() << describe(wanted) << ": at (" << x << ", " << y << ") expected " << colour.name << " "
+                              << describe(colour.rgb) << " observed " << describe(image.at(x, y));
+            }
+        }
+    }
+    if (differing > MAX_REPORTS_PER_PROBE) {
+        ADD_FAILURE() << describe(wanted) << ": " << differing << " pixels differ from " << colour.name << " in all";
+    }
+}
+
+void expectSome(const Image& image, const Region& wanted, const NamedColour& colour) {
+    if (countColour(image, wanted, colour) > 0) return;
+    const Region region = clip(image, wanted);
+    const int cx = (region.x0 + region.x1) / 2;
+    const int cy = (region.y0 + region.y1) / 2;
+    std::ostringstream observed;
+    if (cx < image.width && cy < image.height) observed << describe(image.at(cx, cy));
+    ADD_FAILURE() << describe(wanted) << ": expected some " << colour.name << " " << describe(colour.rgb)
+                  << " but found none; at (" << cx << ", " << cy << ") observed " << observed.str();
+}
+
+int countColour(const Image& image, const Region& wanted, const NamedColour& colour) {
+    const Region region = clip(image, wanted);
+    int count = 0;
+    for (int y = region.y0; y < region.y1; ++y) {
+        for (int x = region.x0; x < region.x1; ++x) count += matches(image.at(x, y), colour.rgb) ? 1 : 0;
+    }
+    return count;
+}
+
+int countYellow(const Image& image) { return countYellow(image, {"whole window", 0, 0, image.width, image.height}); }
+
+int countYellow(const Image& image, const Region& wanted) {
+    const Region region = clip(image, wanted);
+    int count = 0;
+    for (int y = region.y0; y < region.y1; ++y) {
+        for (int x = region.x0; x < region.x1; ++x) count += isYellow(image.at(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+void expectYellowOnlyWithin(const Image& image, const Region& region) {
+    int reported = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const bool inside = x >= region.x0 && x < region.x1 && y >= region.y0 && y < region.y1;
+            if (inside || !isYellow(image.at(x, y))) continue;
+            if (reported++ < MAX_REPORTS_PER_PROBE) {
+                ADD_FAILURE() << "outside " << describe(region) << ": at (" << x << ", " << y
+                              << ") expected no yellow observed " << describe(image.at(x, y));
+            }
+        }
+    }
+}

@@ -1,0 +1,147 @@
+// The end-to-end fixture and the panel checks.
+#include "program_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int WINDOW_TIMEOUT_MS = 10000;
+constexpr int OUTPUT_TIMEOUT_MS = 5000;
+// A rasterised line strays up to half a pixel from the ideal one, plus the
+// rounding of its end points to pixel centres.
+constexpr double LINE_TOLERANCE_PX = 1.5;
+
+struct Segment {
+    double x0, y0, x1, y1;
+};
+
+double distanceToSegment(double px, double py, const Segment& s) {
+    const double dx = s.x1 - s.x0;
+    const double dy = s.y1 - s.y0;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((px - s.x0) * dx + (py - s.y0) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (s.x0 + t * dx), py - (s.y0 + t * dy));
+}
+
+Segment onScreen(const PanelView& v, double x, double y) {
+    return {v.centreX, v.centreY, v.centreX + x * v.scale, v.centreY + y * v.scale};
+}
+
+// Does the square's corner at cornerDegrees lie between the two vectors?
+bool cornerInSector(int angle, int cornerDegrees) {
+    const int fromFirst = ((cornerDegrees - (angle - 30)) % 360 + 360) % 360;
+    return fromFirst <= 60;
+}
+
+}  // namespace
+
+std::vector<std::string> repeat(const std::string& key, int times) {
+    return std::vector<std::string>(static_cast<std::size_t>(times), key);
+}
+
+void ProgramTest::SetUp() {
+    ASSERT_NO_FATAL_FAILURE(startXSession(session_));
+    program_ = spawn({profile_.program}, {"DISPLAY=" + session_.display}, Capture::STDOUT);
+    window_ = findWindow(session_, profile_.title, WINDOW_TIMEOUT_MS);
+    ASSERT_NE(window_, 0u) << "no window titled \"" << profile_.title << "\" appeared";
+    readOutput(program_, 2, OUTPUT_TIMEOUT_MS);
+}
+
+void ProgramTest::TearDown() {
+    stop(program_);
+    stopXSession(session_);
+}
+
+Image ProgramTest::picture() { return settledScreenshot(session_, window_); }
+
+Image ProgramTest::press(const std::vector<std::string>& keys) {
+    EXPECT_TRUE(pressKeys(session_, window_, keys)) << "xdotool failed";
+    return picture();
+}
+
+Image ProgramTest::resize(int width, int height) {
+    EXPECT_TRUE(xdotool(session_, {"windowsize", "--sync", std::to_string(window_), std::to_string(width),
+                                   std::to_string(height)}))
+        << "xdotool windowsize " << width << " " << height << " failed";
+    return picture();
+}
+
+void ProgramTest::expectPanel(const Image& image, const PanelCase& c, bool fullScale) {
+    SCOPED_TRACE("panel at " + std::to_string(c.angle) + " degrees in a " + std::to_string(image.width) + " x " +
+                 std::to_string(image.height) + " window");
+    ASSERT_GT(image.width, 0) << "no picture";
+    const PanelView v = view(image);
+
+    // Grey axes beyond the square and the square's four sides, away from the
+    // corners and the axes.
+    expectSome(image, panelRegion(v, "left arm of the axes", -95, -2, -60, 2), GREY);
+    expectSome(image, panelRegion(v, "right arm of the axes", 60, -2, 95, 2), GREY);
+    expectSome(image, panelRegion(v, "upper arm of the axes", -2, -95, 2, -60), GREY);
+    expectSome(image, panelRegion(v, "lower arm of the axes", -2, 60, 2, 95), GREY);
+    expectSome(image, panelRegion(v, "left side of the square", -52, -40, -48, -20), GREY);
+    expectSome(image, panelRegion(v, "right side of the square", 48, -40, 52, -20), GREY);
+    expectSome(image, panelRegion(v, "top side of the square", -40, -52, -20, -48), GREY);
+    expectSome(image, panelRegion(v, "bottom side of the square", -40, 48, -20, 52), GREY);
+    // Black background above the square, where nothing of either scene lies.
+    expectAll(image, panelRegion(v, "background above left", -90, -90, -60, -60), BLACK);
+    expectAll(image, panelRegion(v, "background above right", 60, -90, 90, -60), BLACK);
+
+    // Every white pixel lies on one of the two vectors; each visible vector
+    // shows white beyond the origin.
+    const Segment first = onScreen(v, c.end1x, c.end1y);
+    const Segment second = onScreen(v, c.end2x, c.end2y);
+    int onFirst = 0;
+    int onSecond = 0;
+    int stray = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!matches(image.at(x, y), WHITE.rgb)) continue;
+            const double px = x + 0.5;
+            const double py = y + 0.5;
+            const bool nearOrigin = std::hypot(px - v.centreX, py - v.centreY) < 3;
+            if (distanceToSegment(px, py, first) <= LINE_TOLERANCE_PX) {
+                onFirst += nearOrigin ? 0 : 1;
+            } else if (distanceToSegment(px, py, second) <= LINE_TOLERANCE_PX) {
+                onSecond += nearOrigin ? 0 : 1;
+            } else if (stray++ < 12) {
+                ADD_FAILURE() << "at (" << x << ", " << y << ") expected no white off the vectors to ("
+                              << c.end1x << ", " << c.end1y << ") and (" << c.end2x << ", " << c.end2y
+                              << ") observed " << describe(image.at(x, y));
+            }
+        }
+    }
+    if (fullScale) {
+        EXPECT_GT(onFirst, 0) << "no white along the vector to (" << c.end1x << ", " << c.end1y << ")";
+    }
+    if (fullScale && c.end2Visible) {
+        EXPECT_GT(onSecond, 0) << "no white along the vector to (" << c.end2x << ", " << c.end2y << ")";
+    }
+
+    // Yellow only between the vectors: within the box spanned by the origin,
+    // both end points and the square's corners inside the sector.
+    double x0 = std::min({0.0, c.end1x, c.end2x});
+    double x1 = std::max({0.0, c.end1x, c.end2x});
+    double y0 = std::min({0.0, c.end1y, c.end2y});
+    double y1 = std::max({0.0, c.end1y, c.end2y});
+    const int cornerAngles[] = {45, 135, 225, 315};
+    const double cornerX[] = {50, -50, -50, 50};
+    const double cornerY[] = {50, 50, -50, -50};
+    for (int k = 0; k < 4; ++k) {
+        if (!cornerInSector(c.angle, cornerAngles[k])) continue;
+        x0 = std::min(x0, cornerX[k]);
+        x1 = std::max(x1, cornerX[k]);
+        y0 = std::min(y0, cornerY[k]);
+        y1 = std::max(y1, cornerY[k]);
+    }
+    const Region sector = panelRegion(v, "the sector's bounding box", x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+    expectYellowOnlyWithin(image, sector);
+    const int yellow = countYellow(image);
+    if (fullScale) {
+        EXPECT_LE(yellow, c.points) << "more yellow pixels than filled points";
+        EXPECT_GE(yellow, c.points - BLACK_CELLS_AT_MOST) << "fewer yellow pixels than the points less the black cells";
+    } else {
+        EXPECT_GT(yellow, 0) << "no sector drawn";
+    }
+}

@@ -1,0 +1,94 @@
+// sector_demo in a real window: start-up, the picture, keys, resizing and Esc.
+#include "program_fixture.h"
+
+#include <sys/wait.h>
+
+namespace {
+
+const SceneProfile SECTOR = {SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0,
+                             "Press the keys 'z' and 'x' to rotate the vectors.\n"};
+
+class SectorDemo : public ProgramTest {
+protected:
+    SectorDemo() : ProgramTest(SECTOR) {}
+};
+
+TEST_F(SectorDemo, OpensItsWindowAtTheOriginAndPrintsItsTwoHints) {
+    EXPECT_EQ(program_.output, std::string(SECTOR.rotateHint) + "Press the key Esc to exit.\n");
+    EXPECT_TRUE(isRunning(program_)) << "the hints must be readable while the window is open";
+    const WindowGeometry geometry = windowGeometry(session_, window_);
+    EXPECT_EQ(geometry.x, 0);
+    EXPECT_EQ(geometry.y, 0);
+    EXPECT_EQ(geometry.width, 233);
+    EXPECT_EQ(geometry.height, 207);
+    EXPECT_EQ(windowTitle(session_, window_), "Pimbosk");
+}
+
+TEST_F(SectorDemo, FirstPictureShowsThePanelWithTheSectorToTheRight) {
+    const Image image = picture();
+    expectPanel(image, AT_0);
+    // Below the square too the background is black.
+    const PanelView v = view(image);
+    expectAll(image, panelRegion(v, "background below left", -90, 60, -60, 90), BLACK);
+    expectAll(image, panelRegion(v, "background below right", 60, 60, 90, 90), BLACK);
+    expectAll(image, panelRegion(v, "inside the square, upper left", -45, -45, -5, -5), BLACK);
+    expectAll(image, panelRegion(v, "inside the square, lower left", -45, 5, -5, 45), BLACK);
+}
+
+TEST_F(SectorDemo, XTurnsClockwiseAndZTurnsBack) {
+    const Image start = picture();
+    const Image turned = press(repeat("x", 6));
+    expectPanel(turned, AT_30);
+    EXPECT_TRUE(press(repeat("z", 6)) == start) << "six z after six x must restore the first picture";
+}
+
+TEST_F(SectorDemo, CapitalKeysActLikeSmallOnes) {
+    const Image start = picture();
+    const Image turnedSmall = press(repeat("x", 6));
+    EXPECT_TRUE(press(repeat("Z", 6)) == start) << "Z must turn back like z";
+    EXPECT_TRUE(press(repeat("X", 6)) == turnedSmall) << "X must turn like x";
+    EXPECT_TRUE(press({"z", "Z", "z", "Z", "z", "Z"}) == start);
+}
+
+TEST_F(SectorDemo, ZFromTheStartWrapsToThreeHundredFiftyFive) {
+    const Image start = picture();
+    const Image wrapped = press({"z"});
+    expectPanel(wrapped, {355, 50, 23, 50, -35, 1380, true});
+    EXPECT_TRUE(press(repeat("x", 72)) == wrapped) << "72 presses of x must make a full turn";
+    EXPECT_TRUE(press({"x"}) == start);
+}
+
+TEST_F(SectorDemo, OtherKeysChangeNothing) {
+    const Image start = picture();
+    // The x after the other keys proves they were handled before it.
+    const Image oneTurn = press({"a", "q", "1", "space", "Return", "x"});
+    EXPECT_FALSE(oneTurn == start);
+    EXPECT_TRUE(press({"z"}) == start);
+    EXPECT_TRUE(press({"x"}) == oneTurn) << "the other keys must not have turned the picture";
+}
+
+TEST_F(SectorDemo, ResizingKeepsThePictureDrawnAndCentred) {
+    const Image start = picture();
+    const Image square = resize(300, 300);
+    EXPECT_EQ(square.width, 300);
+    EXPECT_EQ(square.height, 300);
+    expectPanel(square, AT_0);
+    const Image wide = resize(640, 480);
+    EXPECT_EQ(wide.width, 640);
+    EXPECT_EQ(wide.height, 480);
+    expectPanel(wide, AT_0);
+    expectPanel(press(repeat("x", 6)), AT_30);
+    press(repeat("z", 6));
+    EXPECT_TRUE(resize(233, 207) == start) << "back at the initial size the first picture must return";
+}
+
+TEST_F(SectorDemo, EscapeEndsTheProcessWithStatusZero) {
+    picture();
+    ASSERT_TRUE(pressKeys(session_, window_, {"Escape"}));
+    int status = -1;
+    ASSERT_TRUE(waitForExit(program_, 2000, &status)) << "still running two seconds after Esc";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

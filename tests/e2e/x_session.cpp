@@ -1,0 +1,286 @@
+// Process control, X access and key presses for the end-to-end tests.
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msSince(Clock::time_point start) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// X errors (a window gone or partly off screen while we read it) are
+// expected during resizes; the caller sees an empty result instead.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Reads whatever is available on fd within timeoutMs; false at end of file.
+bool readAvailable(int fd, std::string& into, int timeoutMs) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    into.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+bool operator==(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const Rgb& p = a.pixels[i];
+        const Rgb& q = b.pixels[i];
+        if (p.r != q.r || p.g != q.g || p.b != q.b) return false;
+    }
+    return true;
+}
+
+Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            Capture capture) {
+    const bool captureOutput = capture != Capture::NOTHING;
+    int out[2] = {-1, -1};
+    if (captureOutput && pipe2(out, O_CLOEXEC) != 0) return {};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Dies with the test process, whatever ends it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        if (captureOutput) {
+            dup2(out[1], STDOUT_FILENO);
+            if (capture == Capture::STDOUT_AND_STDERR) dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+        }
+        for (const std::string& entry : environment) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos) {
+                unsetenv(entry.c_str());
+            } else {
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+            }
+        }
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        std::fprintf(stderr, "cannot run %s: %s\n", args[0], std::strerror(errno));
+        _exit(127);
+    }
+    Child child;
+    child.pid = pid;
+    if (captureOutput) {
+        close(out[1]);
+        child.stdoutFd = out[0];
+    }
+    return child;
+}
+
+bool isRunning(const Child& child) {
+    if (child.pid <= 0) return false;
+    siginfo_t info = {};
+    // WNOWAIT leaves an ended child to be reaped by waitForExit().
+    return waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+bool waitForExit(Child& child, int timeoutMs, int* status) {
+    if (child.pid <= 0) return true;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        int result = 0;
+        const pid_t done = waitpid(child.pid, &result, WNOHANG);
+        if (done == child.pid) {
+            if (status) *status = result;
+            child.pid = -1;
+            return true;
+        }
+        if (msSince(start) >= timeoutMs) return false;
+        sleepMs(10);
+    }
+}
+
+void stop(Child& child) {
+    if (child.pid > 0) {
+        kill(child.pid, SIGTERM);
+        if (!waitForExit(child, 2000, nullptr)) {
+            kill(child.pid, SIGKILL);
+            waitForExit(child, 2000, nullptr);
+        }
+    }
+    if (child.stdoutFd >= 0) close(child.stdoutFd);
+    child.stdoutFd = -1;
+}
+
+void readOutput(Child& child, int lines, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    auto newlines = [&] {
+        int count = 0;
+        for (char c : child.output) count += c == '\n' ? 1 : 0;
+        return count;
+    };
+    while (child.stdoutFd >= 0 && newlines() < lines) {
+        const int left = timeoutMs - msSince(start);
+        if (left <= 0) return;
+        if (!readAvailable(child.stdoutFd, child.output, left)) return;
+    }
+}
+
+void startXSession(XSession& session, int screenWidth, int screenHeight) {
+    XSetErrorHandler(ignoreXError);
+    int numberPipe[2];
+    ASSERT_EQ(pipe(numberPipe), 0);
+    fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
+    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
+    // Xvfb writes the display number it chose to the descriptor given by -displayfd.
+    session.server = spawn({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", screen,
+                            "-nolisten", "tcp", "-noreset"},
+                           {});
+    close(numberPipe[1]);
+    std::string number;
+    const Clock::time_point start = Clock::now();
+    while (number.find('\n') == std::string::npos && msSince(start) < 10000) {
+        if (!readAvailable(numberPipe[0], number, 10000 - msSince(start))) break;
+    }
+    close(numberPipe[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not report a display number (is xvfb installed?)";
+    session.display = ":" + number.substr(0, number.find('\n'));
+    session.connection = XOpenDisplay(session.display.c_str());
+    ASSERT_NE(session.connection, nullptr) << "cannot connect to Xvfb on " << session.display;
+}
+
+void stopXSession(XSession& session) {
+    if (session.connection) XCloseDisplay(session.connection);
+    session.connection = nullptr;
+    stop(session.server);
+}
+
+WindowId findWindow(XSession& session, const std::string& title, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    do {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(session.connection, DefaultRootWindow(session.connection), &root, &parent, &children,
+                       &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes;
+                if (windowTitle(session, children[i]) == title &&
+                    XGetWindowAttributes(session.connection, children[i], &attributes) &&
+                    attributes.map_state == IsViewable) {
+                    found = children[i];
+                }
+            }
+            if (children) XFree(children);
+        }
+        if (found) return found;
+        sleepMs(20);
+    } while (msSince(start) < timeoutMs);
+    return 0;
+}
+
+std::string windowTitle(XSession& session, WindowId window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(session.connection, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+WindowGeometry windowGeometry(XSession& session, WindowId window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(session.connection, window, &attributes)) return {-1, -1, -1, -1};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(session.connection, window, DefaultRootWindow(session.connection), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+Image screenshot(XSession& session, WindowId window) {
+    Image image;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(session.connection, window, &attributes)) return image;
+    XImage* x = XGetImage(session.connection, window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!x) return image;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.reserve(static_cast<std::size_t>(image.width * image.height));
+    // A 24-bit TrueColor visual: 8 bits a channel at the masks' positions.
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<int>((pixel >> shift) & mask);
+    };
+    for (int y = 0; y < image.height; ++y) {
+        for (int px = 0; px < image.width; ++px) {
+            const unsigned long pixel = XGetPixel(x, px, y);
+            image.pixels.push_back({channel(pixel, x->red_mask), channel(pixel, x->green_mask),
+                                    channel(pixel, x->blue_mask)});
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+bool xdotool(XSession& session, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Child tool = spawn(argv, {"DISPLAY=" + session.display});
+    int status = 0;
+    if (!waitForExit(tool, 10000, &status)) {
+        stop(tool);
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys) {
+    if (!xdotool(session, {"windowfocus", "--sync", std::to_string(window)})) return false;
+    std::vector<std::string> arguments = {"key", "--delay", "0"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    return xdotool(session, arguments);
+}
+
+Image settledScreenshot(XSession& session, WindowId window, int quietMs, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    Image last = screenshot(session, window);
+    Clock::time_point lastChange = Clock::now();
+    while (msSince(start) < timeoutMs) {
+        sleepMs(50);
+        Image now = screenshot(session, window);
+        if (!(now == last)) {
+            last = std::move(now);
+            lastChange = Clock::now();
+        } else if (msSince(lastChange) >= quietMs && last.width > 0) {
+            break;
+        }
+    }
+    return last;
+}

@@ -1,0 +1,82 @@
+// A private X server for end-to-end tests: starts Xvfb and the programs on
+// it, finds windows, sends keys with xdotool and reads the screen.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// X's own header defines macros (None, Status, Bool) that clash with
+// GoogleTest, so only the .cpp file includes it.
+struct _XDisplay;
+using WindowId = unsigned long;
+
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
+
+// A screenshot of one window, row by row from the top left.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    const Rgb& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+bool operator==(const Image& a, const Image& b);
+
+// A process started by a test. Its standard output is captured when asked.
+struct Child {
+    pid_t pid = -1;
+    int stdoutFd = -1;
+    std::string output;  // what has been read from standard output so far
+};
+
+enum class Capture { NOTHING, STDOUT, STDOUT_AND_STDERR };
+
+// Starts argv[0] with the given environment changes ("NAME=value" sets,
+// "NAME" alone removes). The child is killed if the test process dies.
+Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            Capture capture = Capture::NOTHING);
+// Waits up to timeoutMs for the child to end; returns false if it is still running.
+bool waitForExit(Child& child, int timeoutMs, int* status);
+// Ends the child by its PID (SIGTERM, then SIGKILL) if it still runs, and reaps it.
+void stop(Child& child);
+// Reads what the child has written, waiting up to timeoutMs for text ending in
+// `lines` newlines in all.
+void readOutput(Child& child, int lines, int timeoutMs);
+bool isRunning(const Child& child);
+
+// Xvfb on a display number it picks itself, and a connection to it.
+struct XSession {
+    Child server;
+    std::string display;  // ":N"
+    _XDisplay* connection = nullptr;
+};
+// Starts Xvfb with a 24-bit screen of the given size; fails the test on error.
+void startXSession(XSession& session, int screenWidth = 1280, int screenHeight = 1024);
+void stopXSession(XSession& session);
+
+// The top-level window with this title, waiting up to timeoutMs; 0 if none.
+WindowId findWindow(XSession& session, const std::string& title, int timeoutMs);
+struct WindowGeometry {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+WindowGeometry windowGeometry(XSession& session, WindowId window);
+std::string windowTitle(XSession& session, WindowId window);
+// The window's contents; an empty image if it cannot be read.
+Image screenshot(XSession& session, WindowId window);
+
+// Runs an xdotool command on the session's display and waits for it.
+bool xdotool(XSession& session, const std::vector<std::string>& arguments);
+// Gives the window the keyboard focus, then types the keys (xdotool key names)
+// without --window: GLUT ignores events sent to a window directly.
+bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys);
+// Waits until the window's picture has stayed the same for quietMs (at most
+// timeoutMs in all) and returns it.
+Image settledScreenshot(XSession& session, WindowId window, int quietMs = 400, int timeoutMs = 8000);
