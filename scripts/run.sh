@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the programs (Release, in build/) and runs one of them:
 #   ./scripts/run.sh [sector_demo|floor_sector_demo]
+# Without an X display it runs the program on a private Xvfb instead and saves
+# a screenshot to build/screenshots/<program>.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+source scripts/display.sh
 
 program=${1:-sector_demo}
 case "$program" in
@@ -15,8 +18,13 @@ ensure_packages "${BUILD_PACKAGES[@]}"
 cmake --preset release >/dev/null
 cmake --build --preset release
 
-if [ -z "${DISPLAY:-}" ]; then
-    echo "No X display (DISPLAY is not set): cannot open the $program window." >&2
-    exit 1
+if [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
+    exec "build/$program/$program"
 fi
-exec "build/$program/$program"
+
+echo "No X display: running $program on a private Xvfb."
+ensure_packages "${DISPLAY_PACKAGES[@]}"
+trap stop_display_processes EXIT
+start_private_display
+capture_window "$program" "build/screenshots/$program.png"
+echo "Screenshot: build/screenshots/$program.png"
