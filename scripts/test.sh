@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds the test configuration (build-test/)
-# and runs every test.
+# and runs every test, then the unit tests again under the address,
+# undefined-behaviour and float-cast-overflow sanitizers (build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -9,3 +10,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test
+
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+ctest --preset sanitize

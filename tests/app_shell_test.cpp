@@ -275,3 +275,33 @@ TEST(Reshape, FloorProfileKeepsTheInitialWidthInView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both programs through every reachable angle, the way the keys reach them:
+// each frame is whole and the drawing never reads outside the bitmap. Under
+// the sanitizer build this also proves no float-to-int conversion overflows.
+TEST(AllAngles, BothScenesDrawEveryReachableAngle) {
+    const ProgramProfile* profiles[] = {&SECTOR_PROFILE, &FLOOR_SECTOR_PROFILE};
+    for (const ProgramProfile* profile : profiles) {
+        startProgram(*profile);
+        for (const char key : {'x', 'z'}) {
+            for (int press = 1; press <= 72; ++press) {
+                glfake::reset();
+                std::fflush(stdout);
+                ::testing::internal::CaptureStdout();
+                onKeyboard(static_cast<unsigned char>(key), 0, 0);
+                std::fflush(stdout);
+                EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << profile->title << " at " << rotationAngle;
+                const auto blocks = pointBlocks(glfake::calls());
+                EXPECT_EQ(blocks.size(), 50u) << profile->title << " at " << rotationAngle;
+                EXPECT_EQ(countCalls(glfake::calls(), "glutSwapBuffers"), 1);
+                EXPECT_GE(rotationAngle, 0.0f);
+                EXPECT_LT(rotationAngle, 360.0f);
+            }
+            EXPECT_EQ(rotationAngle, 0.0f) << profile->title << ": 72 presses of " << key << " make a full turn";
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "gl_fake.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -19,9 +20,11 @@ glfake::Callback display = nullptr;
 void (*reshape)(int, int) = nullptr;
 void (*keyboard)(unsigned char, int, int) = nullptr;
 
-void record(const char* name, std::vector<double> args = {}, const char* text = nullptr) {
+// Takes an initializer list so that a call costs nothing but the count when
+// recording is off (the benchmarks measure the scene code, not this fake).
+void record(const char* name, std::initializer_list<double> args = {}, const char* text = nullptr) {
     ++counted;
-    if (recording) recorded.push_back({name, std::move(args), text ? text : ""});
+    if (recording) recorded.push_back({name, std::vector<double>(args), text ? text : ""});
 }
 
 void dumpCalls() {
