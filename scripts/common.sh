@@ -2,7 +2,7 @@
 # function that installs the missing ones (or says exactly what to install).
 
 BUILD_PACKAGES=(cmake g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind)
 # A private X server with Mesa's software renderer, key presses and screenshots.
 DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
 

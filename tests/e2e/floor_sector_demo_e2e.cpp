@@ -5,9 +5,6 @@
 
 namespace {
 
-const SceneProfile FLOOR_SECTOR = {FLOOR_SECTOR_DEMO_PATH, "Dusvelk", 600, 207, -220.0,
-                                   "Press the keys 'z' and 'x' to rotate.\n"};
-
 // The middle of the window below the horizon, where the floor lies at every angle.
 constexpr Region FLOOR_AREA = {"floor area", 150, 110, 450, 207};
 // Left of the floor's nearest corner at any angle: the panel's part of the window.
@@ -15,7 +12,7 @@ constexpr Region PANEL_PART = {"left part of the window", 0, 0, 150, 207};
 
 class FloorSectorDemo : public ProgramTest {
 protected:
-    FloorSectorDemo() : ProgramTest(FLOOR_SECTOR) {}
+    FloorSectorDemo() : ProgramTest(FLOOR_SECTOR_SCENE) {}
 
     static Image crop(const Image& image, const Region& region) {
         Image part;
@@ -35,7 +32,7 @@ protected:
 };
 
 TEST_F(FloorSectorDemo, OpensItsWindowAtTheOriginAndPrintsItsTwoHints) {
-    EXPECT_EQ(program_.output, std::string(FLOOR_SECTOR.rotateHint) + "Press the key Esc to exit.\n");
+    EXPECT_EQ(program_.output, std::string(FLOOR_SECTOR_SCENE.rotateHint) + "Press the key Esc to exit.\n");
     EXPECT_TRUE(isRunning(program_));
     const WindowGeometry geometry = windowGeometry(session_, window_);
     EXPECT_EQ(geometry.x, 0);
@@ -61,10 +58,10 @@ TEST_F(FloorSectorDemo, TheFloorAndTheVectorsTurnTogether) {
     expectFloorColours(turned);
     expectYellowOnlyWithin(turned, PANEL_PART);
     EXPECT_FALSE(crop(turned, FLOOR_AREA) == crop(start, FLOOR_AREA)) << "the floor did not turn";
-    EXPECT_TRUE(press(repeat("z", 6)) == start);
-    EXPECT_TRUE(press(repeat("X", 6)) == turned);
+    expectSamePicture(press(repeat("z", 6)), start, "six z after six x");
+    expectSamePicture(press(repeat("X", 6)), turned, "X must turn like x");
     const Image unchanged = press({"a", "b", "Z", "x"});
-    EXPECT_TRUE(unchanged == turned) << "keys other than x and z must change nothing";
+    expectSamePicture(unchanged, turned, "keys other than x and z must change nothing");
 }
 
 TEST_F(FloorSectorDemo, ResizingKeepsBothPartsDrawn) {
@@ -78,7 +75,7 @@ TEST_F(FloorSectorDemo, ResizingKeepsBothPartsDrawn) {
         EXPECT_GT(countColour(image, {"floor", 0, 0, image.width, image.height}, FLOOR_DARK), 100);
         EXPECT_GT(countColour(image, {"floor", 0, 0, image.width, image.height}, FLOOR_LIGHT), 100);
     }
-    EXPECT_TRUE(resize(600, 207) == start);
+    expectSamePicture(resize(600, 207), start, "back at the initial size the first picture must return");
 }
 
 TEST_F(FloorSectorDemo, EscapeEndsTheProcessWithStatusZero) {

@@ -43,5 +43,7 @@ void expectSome(const Image& image, const Region& region, const NamedColour& col
 int countYellow(const Image& image);
 int countYellow(const Image& image, const Region& region);
 int countColour(const Image& image, const Region& region, const NamedColour& colour);
+// The two pictures are the same, pixel for pixel; reports where they differ.
+void expectSamePicture(const Image& observed, const Image& expected, const std::string& what);
 // Reports each yellow pixel outside the region.
 void expectYellowOnlyWithin(const Image& image, const Region& region);

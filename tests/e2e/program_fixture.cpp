@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int WINDOW_TIMEOUT_MS = 10000;
 constexpr int OUTPUT_TIMEOUT_MS = 5000;
 // A rasterised line strays up to half a pixel from the ideal one, plus the
 // rounding of its end points to pixel centres.
@@ -37,14 +36,25 @@ bool cornerInSector(int angle, int cornerDegrees) {
 
 }  // namespace
 
+const SceneProfile SECTOR_SCENE = {SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0,
+                                   "Press the keys 'z' and 'x' to rotate the vectors.\n"};
+const SceneProfile FLOOR_SECTOR_SCENE = {FLOOR_SECTOR_DEMO_PATH, "Dusvelk", 600, 207, -220.0,
+                                         "Press the keys 'z' and 'x' to rotate.\n"};
+
 std::vector<std::string> repeat(const std::string& key, int times) {
     return std::vector<std::string>(static_cast<std::size_t>(times), key);
 }
 
 void ProgramTest::SetUp() {
     ASSERT_NO_FATAL_FAILURE(startXSession(session_));
-    program_ = spawn({profile_.program}, {"DISPLAY=" + session_.display}, Capture::STDOUT);
-    window_ = findWindow(session_, profile_.title, WINDOW_TIMEOUT_MS);
+    launch();
+}
+
+void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTimeoutMs) {
+    std::vector<std::string> command = launcher;
+    command.push_back(profile_.program);
+    program_ = spawn(command, {"DISPLAY=" + session_.display}, Capture::STDOUT);
+    window_ = findWindow(session_, profile_.title, windowTimeoutMs);
     ASSERT_NE(window_, 0u) << "no window titled \"" << profile_.title << "\" appeared";
     readOutput(program_, 2, OUTPUT_TIMEOUT_MS);
 }
@@ -54,7 +64,9 @@ void ProgramTest::TearDown() {
     stopXSession(session_);
 }
 
-Image ProgramTest::picture() { return settledScreenshot(session_, window_); }
+Image ProgramTest::picture(int quietMs, int timeoutMs) {
+    return settledScreenshot(session_, window_, quietMs, timeoutMs);
+}
 
 Image ProgramTest::press(const std::vector<std::string>& keys) {
     EXPECT_TRUE(pressKeys(session_, window_, keys)) << "xdotool failed";

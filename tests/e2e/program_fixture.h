@@ -37,8 +37,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The picture once it has stopped changing.
-    Image picture();
+    // Starts the program (behind a launcher such as valgrind, if given) and
+    // waits for its window and its two hint lines.
+    void launch(const std::vector<std::string>& launcher = {}, int windowTimeoutMs = 10000);
+
+    // The picture once it has stopped changing for quietMs.
+    Image picture(int quietMs = 400, int timeoutMs = 8000);
     // Presses the keys and returns the picture once it has settled.
     Image press(const std::vector<std::string>& keys);
     // Resizes the window and returns the settled picture.
@@ -58,3 +62,6 @@ protected:
 };
 
 std::vector<std::string> repeat(const std::string& key, int times);
+
+extern const SceneProfile SECTOR_SCENE;
+extern const SceneProfile FLOOR_SECTOR_SCENE;

@@ -5,16 +5,13 @@
 
 namespace {
 
-const SceneProfile SECTOR = {SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0,
-                             "Press the keys 'z' and 'x' to rotate the vectors.\n"};
-
 class SectorDemo : public ProgramTest {
 protected:
-    SectorDemo() : ProgramTest(SECTOR) {}
+    SectorDemo() : ProgramTest(SECTOR_SCENE) {}
 };
 
 TEST_F(SectorDemo, OpensItsWindowAtTheOriginAndPrintsItsTwoHints) {
-    EXPECT_EQ(program_.output, std::string(SECTOR.rotateHint) + "Press the key Esc to exit.\n");
+    EXPECT_EQ(program_.output, std::string(SECTOR_SCENE.rotateHint) + "Press the key Esc to exit.\n");
     EXPECT_TRUE(isRunning(program_)) << "the hints must be readable while the window is open";
     const WindowGeometry geometry = windowGeometry(session_, window_);
     EXPECT_EQ(geometry.x, 0);
@@ -39,23 +36,23 @@ TEST_F(SectorDemo, XTurnsClockwiseAndZTurnsBack) {
     const Image start = picture();
     const Image turned = press(repeat("x", 6));
     expectPanel(turned, AT_30);
-    EXPECT_TRUE(press(repeat("z", 6)) == start) << "six z after six x must restore the first picture";
+    expectSamePicture(press(repeat("z", 6)), start, "six z after six x must restore the first picture");
 }
 
 TEST_F(SectorDemo, CapitalKeysActLikeSmallOnes) {
     const Image start = picture();
     const Image turnedSmall = press(repeat("x", 6));
-    EXPECT_TRUE(press(repeat("Z", 6)) == start) << "Z must turn back like z";
-    EXPECT_TRUE(press(repeat("X", 6)) == turnedSmall) << "X must turn like x";
-    EXPECT_TRUE(press({"z", "Z", "z", "Z", "z", "Z"}) == start);
+    expectSamePicture(press(repeat("Z", 6)), start, "Z must turn back like z");
+    expectSamePicture(press(repeat("X", 6)), turnedSmall, "X must turn like x");
+    expectSamePicture(press({"z", "Z", "z", "Z", "z", "Z"}), start, "z and Z mixed turn back");
 }
 
 TEST_F(SectorDemo, ZFromTheStartWrapsToThreeHundredFiftyFive) {
     const Image start = picture();
     const Image wrapped = press({"z"});
     expectPanel(wrapped, {355, 50, 23, 50, -35, 1380, true});
-    EXPECT_TRUE(press(repeat("x", 72)) == wrapped) << "72 presses of x must make a full turn";
-    EXPECT_TRUE(press({"x"}) == start);
+    expectSamePicture(press(repeat("x", 72)), wrapped, "72 presses of x must make a full turn");
+    expectSamePicture(press({"x"}), start, "one more x after 355 degrees");
 }
 
 TEST_F(SectorDemo, OtherKeysChangeNothing) {
@@ -63,8 +60,8 @@ TEST_F(SectorDemo, OtherKeysChangeNothing) {
     // The x after the other keys proves they were handled before it.
     const Image oneTurn = press({"a", "q", "1", "space", "Return", "x"});
     EXPECT_FALSE(oneTurn == start);
-    EXPECT_TRUE(press({"z"}) == start);
-    EXPECT_TRUE(press({"x"}) == oneTurn) << "the other keys must not have turned the picture";
+    expectSamePicture(press({"z"}), start, "z after one turn");
+    expectSamePicture(press({"x"}), oneTurn, "the other keys must not have turned the picture");
 }
 
 TEST_F(SectorDemo, ResizingKeepsThePictureDrawnAndCentred) {
@@ -79,7 +76,7 @@ TEST_F(SectorDemo, ResizingKeepsThePictureDrawnAndCentred) {
     expectPanel(wide, AT_0);
     expectPanel(press(repeat("x", 6)), AT_30);
     press(repeat("z", 6));
-    EXPECT_TRUE(resize(233, 207) == start) << "back at the initial size the first picture must return";
+    expectSamePicture(resize(233, 207), start, "back at the initial size the first picture must return");
 }
 
 TEST_F(SectorDemo, EscapeEndsTheProcessWithStatusZero) {
