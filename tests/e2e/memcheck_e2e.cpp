@@ -17,7 +17,10 @@ constexpr int VALGRIND_ERROR_STATUS = 99;
 class Memcheck : public ProgramTest {
 protected:
     Memcheck() : ProgramTest(SECTOR_SCENE) {}
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startXSession(session_)); }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(startXSession(session_, &error)) << error;
+    }
     void TearDown() override {
         ProgramTest::TearDown();
         unlink(logPath_.c_str());

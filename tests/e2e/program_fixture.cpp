@@ -46,7 +46,8 @@ std::vector<std::string> repeat(const std::string& key, int times) {
 }
 
 void ProgramTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(startXSession(session_));
+    std::string error;
+    ASSERT_TRUE(startXSession(session_, &error)) << error;
     launch();
 }
 

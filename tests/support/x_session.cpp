@@ -1,8 +1,6 @@
 // Process control, X access and key presses for the end-to-end tests.
 #include "x_session.h"
 
-#include <gtest/gtest.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -144,10 +142,13 @@ void readOutput(Child& child, int lines, int timeoutMs) {
     }
 }
 
-void startXSession(XSession& session, int screenWidth, int screenHeight) {
+bool startXSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {
     XSetErrorHandler(ignoreXError);
     int numberPipe[2];
-    ASSERT_EQ(pipe(numberPipe), 0);
+    if (pipe(numberPipe) != 0) {
+        *error = "cannot make a pipe";
+        return false;
+    }
     fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
     const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
     // Xvfb writes the display number it chose to the descriptor given by -displayfd.
@@ -161,10 +162,17 @@ void startXSession(XSession& session, int screenWidth, int screenHeight) {
         if (!readAvailable(numberPipe[0], number, 10000 - msSince(start))) break;
     }
     close(numberPipe[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not report a display number (is xvfb installed?)";
+    if (number.find('\n') == std::string::npos) {
+        *error = "Xvfb did not report a display number (is xvfb installed?)";
+        return false;
+    }
     session.display = ":" + number.substr(0, number.find('\n'));
     session.connection = XOpenDisplay(session.display.c_str());
-    ASSERT_NE(session.connection, nullptr) << "cannot connect to Xvfb on " << session.display;
+    if (!session.connection) {
+        *error = "cannot connect to Xvfb on " + session.display;
+        return false;
+    }
+    return true;
 }
 
 void stopXSession(XSession& session) {

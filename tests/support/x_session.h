@@ -1,4 +1,4 @@
-// A private X server for end-to-end tests: starts Xvfb and the programs on
+// A private X server for end-to-end tests and screen benchmarks: starts Xvfb and the programs on
 // it, finds windows, sends keys with xdotool and reads the screen.
 #pragma once
 
@@ -55,8 +55,9 @@ struct XSession {
     std::string display;  // ":N"
     _XDisplay* connection = nullptr;
 };
-// Starts Xvfb with a 24-bit screen of the given size; fails the test on error.
-void startXSession(XSession& session, int screenWidth = 1280, int screenHeight = 1024);
+// Starts Xvfb with a 24-bit screen of the given size and connects to it;
+// on failure returns false with the reason in *error.
+bool startXSession(XSession& session, std::string* error, int screenWidth = 1280, int screenHeight = 1024);
 void stopXSession(XSession& session);
 
 // The top-level window with this title, waiting up to timeoutMs; 0 if none.

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Measures the programs; nothing here passes or fails. Writes the reports to
+# build-bench/reports/ and prints them:
+#   scene_bench.txt   our CPU cost of a frame, GL calls going to a counting sink
+#   screen_bench.md   start to first frame and frames per second, under Xvfb
+#   frame_profile.txt a frame's instructions, our code against the driver (callgrind)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" libbenchmark-dev valgrind
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+reports=build-bench/reports
+mkdir -p "$reports"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+build-bench/bench/scene_bench --benchmark_min_time=0.2 | tee "$reports/scene_bench.txt"
+build-bench/bench/screen_bench 15 2>/dev/null | tee "$reports/screen_bench.md"
+
+# One storm of 72 presses per program under callgrind, collecting only inside
+# the keyboard callback: 72 + 3 key frames, without start-up and the shader
+# compilation of the first frame.
+presses=72
+frames=$((presses + 3))
+for program in sector_demo floor_sector_demo; do
+    build-bench/bench/screen_bench --under "$program" "$presses" valgrind --tool=callgrind \
+        '--toggle-collect=onKeyboard*' "--callgrind-out-file=$work/$program.out" >/dev/null 2>&1
+    callgrind_annotate --inclusive=no --threshold=100 "$work/$program.out" 2>/dev/null |
+        awk -F'[][]' -v program="$program" -v frames="$frames" '
+            /PROGRAM TOTALS/ { gsub(/,/, "", $0); split($0, t, " "); total = t[1] }
+            /\[/ { gsub(/,/, "", $1); split($1, a, " "); by[$2] += a[1] }
+            END {
+                for (object in by) if (object ~ "/" program "$") ours += by[object]
+                printf "%s: %.0f instructions a frame, of which our code %.0f (%.1f%%), the rest GL, driver and libc\n",
+                    program, total / frames, ours / frames, 100 * ours / total
+                for (object in by) printf "  %12.0f  %s\n", by[object] / frames, object | "sort -rn | head -6"
+            }'
+done | tee "$reports/frame_profile.txt"
