@@ -6,6 +6,7 @@
 
 #include "frame_reader.h"
 #include "gl_fake.h"
+#include "start_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,19 +27,9 @@ using ::testing::Not;
 constexpr double NEAR_PLANE = 0.10000000149011612;  // the float 0.1, widened
 constexpr int WINDOW_ID = 7;
 
-// Starts the shell with a profile through the fake, whose main loop returns at once.
+// Starts the shell with a profile and forgets the start-up's calls.
 void startProgram(const ProgramProfile& profile) {
-    glfake::reset();
-    glfake::setWindowId(WINDOW_ID);
-    rotationAngle = 0.0f;
-    char name[] = "demo";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    runProgram(profile, argc, argv);
-    std::fflush(stdout);
-    ::testing::internal::GetCapturedStdout();
+    runStartUp(profile, WINDOW_ID);
     glfake::reset();
 }
 
@@ -93,15 +84,7 @@ TEST(StartUp, RunsTheSetUpInOrderThenTheMainLoop) {
 }
 
 TEST(StartUp, FloorProgramUsesItsOwnProfile) {
-    glfake::reset();
-    char name[] = "floor_sector_demo";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    runProgram(FLOOR_SECTOR_PROFILE, argc, argv);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Press the keys 'z' and 'x' to rotate.\nPress the key Esc to exit.\n");
+    EXPECT_EQ(runStartUp(FLOOR_SECTOR_PROFILE), "Press the keys 'z' and 'x' to rotate.\nPress the key Esc to exit.\n");
     const auto& calls = glfake::calls();
     EXPECT_EQ(calls.at(2), glCall("glutInitWindowSize", {600, 207}));
     EXPECT_EQ(calls.at(4), glCall("glutCreateWindow", {}, "Dusvelk"));

@@ -4,6 +4,7 @@
 
 #include "frame_reader.h"
 #include "gl_fake.h"
+#include "start_program.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,7 @@ TEST_F(FloorTest, TheFloorTurnsWithTheKeysButItsColoursDoNot) {
 }
 
 TEST_F(FloorTest, KeyPressesReachTheRotation) {
-    char name[] = "floor_sector_demo";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    ::testing::internal::CaptureStdout();
-    runProgram(FLOOR_SECTOR_PROFILE, argc, argv);
-    ::testing::internal::GetCapturedStdout();
-    rotationAngle = 0.0f;
+    runStartUp(FLOOR_SECTOR_PROFILE);
     const char keys[] = {'x', 'x', 'z', 'z', 'z'};
     const float after[] = {5, 10, 5, 0, 355};
     for (int n = 0; n < 5; ++n) {
@@ -103,12 +98,7 @@ TEST_F(FloorTest, KeyPressesReachTheRotation) {
 }
 
 TEST_F(FloorTest, WholeFrameIsFloorThenPanelOnTheLeftThenOneSwapAndCheck) {
-    char name[] = "floor_sector_demo";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    ::testing::internal::CaptureStdout();
-    runProgram(FLOOR_SECTOR_PROFILE, argc, argv);
-    ::testing::internal::GetCapturedStdout();
+    runStartUp(FLOOR_SECTOR_PROFILE);
     rotationAngle = 30.0f;
     glfake::reset();
     onDisplay();

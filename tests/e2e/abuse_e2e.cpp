@@ -1,8 +1,6 @@
 // Abuse: storms of keys and resizes, and keys the programs do not use.
 #include "program_fixture.h"
 
-#include <sys/wait.h>
-
 #include <random>
 #include <utility>
 
@@ -16,14 +14,6 @@ constexpr int SCREEN_HEIGHT = 1024;
 class Abuse : public ProgramTest, public ::testing::WithParamInterface<const SceneProfile*> {
 protected:
     Abuse() : ProgramTest(*GetParam()) {}
-
-    void expectEscapeExitsWithZero() {
-        ASSERT_TRUE(pressKeys(session_, window_, {"Escape"}));
-        int status = -1;
-        ASSERT_TRUE(waitForExit(program_, 2000, &status)) << "still running two seconds after Esc";
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
 };
 
 TEST_P(Abuse, KeyStormEndsAtTheNetAngleAndEscapeStillWorks) {
@@ -97,9 +87,6 @@ TEST_P(Abuse, SpecialAndModifiedKeysChangeNothing) {
     expectEscapeExitsWithZero();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, Abuse, ::testing::Values(&SECTOR_SCENE, &FLOOR_SECTOR_SCENE),
-                         [](const ::testing::TestParamInfo<const SceneProfile*>& param) {
-                             return std::string(param.param->title);
-                         });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Abuse, ::testing::Values(&SECTOR_SCENE, &FLOOR_SECTOR_SCENE), titleOf);
 
 }  // namespace

@@ -1,8 +1,6 @@
 // floor_sector_demo in a real window: the floor in the middle, the panel on the left.
 #include "program_fixture.h"
 
-#include <sys/wait.h>
-
 namespace {
 
 // The middle of the window below the horizon, where the floor lies at every angle.
@@ -30,17 +28,6 @@ protected:
         EXPECT_GT(countColour(image, FLOOR_AREA, FLOOR_LIGHT), 500) << "light strips (0.4, 1.0, 1.0)";
     }
 };
-
-TEST_F(FloorSectorDemo, OpensItsWindowAtTheOriginAndPrintsItsTwoHints) {
-    EXPECT_EQ(program_.output, std::string(FLOOR_SECTOR_SCENE.rotateHint) + "Press the key Esc to exit.\n");
-    EXPECT_TRUE(isRunning(program_));
-    const WindowGeometry geometry = windowGeometry(session_, window_);
-    EXPECT_EQ(geometry.x, 0);
-    EXPECT_EQ(geometry.y, 0);
-    EXPECT_EQ(geometry.width, 600);
-    EXPECT_EQ(geometry.height, 207);
-    EXPECT_EQ(windowTitle(session_, window_), "Dusvelk");
-}
 
 TEST_F(FloorSectorDemo, FirstPictureShowsTheFloorAndThePanelOnTheLeft) {
     const Image image = picture();
@@ -76,15 +63,6 @@ TEST_F(FloorSectorDemo, ResizingKeepsBothPartsDrawn) {
         EXPECT_GT(countColour(image, {"floor", 0, 0, image.width, image.height}, FLOOR_LIGHT), 100);
     }
     expectSamePicture(resize(600, 207), start, "back at the initial size the first picture must return");
-}
-
-TEST_F(FloorSectorDemo, EscapeEndsTheProcessWithStatusZero) {
-    picture();
-    ASSERT_TRUE(pressKeys(session_, window_, {"Escape"}));
-    int status = -1;
-    ASSERT_TRUE(waitForExit(program_, 2000, &status)) << "still running two seconds after Esc";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

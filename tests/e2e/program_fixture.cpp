@@ -1,6 +1,8 @@
 // The end-to-end fixture and the panel checks.
 #include "program_fixture.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +43,8 @@ const SceneProfile SECTOR_SCENE = {SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0,
 const SceneProfile FLOOR_SECTOR_SCENE = {FLOOR_SECTOR_DEMO_PATH, "Dusvelk", 600, 207, -220.0,
                                          "Press the keys 'z' and 'x' to rotate.\n"};
 
+std::string titleOf(const ::testing::TestParamInfo<const SceneProfile*>& param) { return param.param->title; }
+
 std::vector<std::string> repeat(const std::string& key, int times) {
     return std::vector<std::string>(static_cast<std::size_t>(times), key);
 }
@@ -79,6 +83,14 @@ Image ProgramTest::resize(int width, int height) {
                                    std::to_string(height)}))
         << "xdotool windowsize " << width << " " << height << " failed";
     return picture();
+}
+
+void ProgramTest::expectEscapeExitsWithZero() {
+    ASSERT_TRUE(pressKeys(session_, window_, {"Escape"}));
+    int status = -1;
+    ASSERT_TRUE(waitForExit(program_, 2000, &status)) << "still running two seconds after Esc";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 void ProgramTest::expectPanel(const Image& image, const PanelCase& c, bool fullScale) {

@@ -47,6 +47,8 @@ protected:
     Image press(const std::vector<std::string>& keys);
     // Resizes the window and returns the settled picture.
     Image resize(int width, int height);
+    // Esc ends the program within two seconds with status 0.
+    void expectEscapeExitsWithZero();
     PanelView view(const Image& image) const { return panelView(profile_, image.width, image.height); }
 
     // The grey axes and square, the white vectors and the yellow sector of
@@ -62,6 +64,9 @@ protected:
 };
 
 std::vector<std::string> repeat(const std::string& key, int times);
+
+// Names a test instance after its program's window title.
+std::string titleOf(const ::testing::TestParamInfo<const SceneProfile*>& param);
 
 extern const SceneProfile SECTOR_SCENE;
 extern const SceneProfile FLOOR_SECTOR_SCENE;

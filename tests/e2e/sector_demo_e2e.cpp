@@ -1,25 +1,12 @@
 // sector_demo in a real window: start-up, the picture, keys, resizing and Esc.
 #include "program_fixture.h"
 
-#include <sys/wait.h>
-
 namespace {
 
 class SectorDemo : public ProgramTest {
 protected:
     SectorDemo() : ProgramTest(SECTOR_SCENE) {}
 };
-
-TEST_F(SectorDemo, OpensItsWindowAtTheOriginAndPrintsItsTwoHints) {
-    EXPECT_EQ(program_.output, std::string(SECTOR_SCENE.rotateHint) + "Press the key Esc to exit.\n");
-    EXPECT_TRUE(isRunning(program_)) << "the hints must be readable while the window is open";
-    const WindowGeometry geometry = windowGeometry(session_, window_);
-    EXPECT_EQ(geometry.x, 0);
-    EXPECT_EQ(geometry.y, 0);
-    EXPECT_EQ(geometry.width, 233);
-    EXPECT_EQ(geometry.height, 207);
-    EXPECT_EQ(windowTitle(session_, window_), "Pimbosk");
-}
 
 TEST_F(SectorDemo, FirstPictureShowsThePanelWithTheSectorToTheRight) {
     const Image image = picture();
@@ -77,15 +64,6 @@ TEST_F(SectorDemo, ResizingKeepsThePictureDrawnAndCentred) {
     expectPanel(press(repeat("x", 6)), AT_30);
     press(repeat("z", 6));
     expectSamePicture(resize(233, 207), start, "back at the initial size the first picture must return");
-}
-
-TEST_F(SectorDemo, EscapeEndsTheProcessWithStatusZero) {
-    picture();
-    ASSERT_TRUE(pressKeys(session_, window_, {"Escape"}));
-    int status = -1;
-    ASSERT_TRUE(waitForExit(program_, 2000, &status)) << "still running two seconds after Esc";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
