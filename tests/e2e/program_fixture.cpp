@@ -43,6 +43,8 @@ const SceneProfile SECTOR_SCENE = {SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0,
 const SceneProfile FLOOR_SECTOR_SCENE = {FLOOR_SECTOR_DEMO_PATH, "Dusvelk", 600, 207, -220.0,
                                          "Press the keys 'z' and 'x' to rotate.\n"};
 
+void PrintTo(const SceneProfile* profile, std::ostream* out) { *out << profile->title; }
+
 std::string titleOf(const ::testing::TestParamInfo<const SceneProfile*>& param) { return param.param->title; }
 
 std::vector<std::string> repeat(const std::string& key, int times) {

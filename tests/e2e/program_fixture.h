@@ -65,6 +65,8 @@ protected:
 
 std::vector<std::string> repeat(const std::string& key, int times);
 
+// Test parameters print as their window title rather than an address.
+void PrintTo(const SceneProfile* profile, std::ostream* out);
 // Names a test instance after its program's window title.
 std::string titleOf(const ::testing::TestParamInfo<const SceneProfile*>& param);
 
