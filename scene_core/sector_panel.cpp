@@ -51,8 +51,8 @@ const FillRegion& fillRegion(float angleDegrees) {
     return REGION_TOP;
 }
 
-// Rounds a product to single precision first, then truncates toward zero:
-// 50 x 0.99999994 must give 49, not 50.
+// Rounds a product to single precision first, then truncates toward zero: a
+// product a hair below a whole number becomes that number in single precision.
 int truncateSingle(double product) { return static_cast<int>(static_cast<float>(product)); }
 
 void drawAxesAndSquare() {
