@@ -35,8 +35,7 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 
 // The sector is the last thing a frame draws: a yellow pixel means a whole frame is on screen.
 bool showsSector(const Image& image) {
-    return std::any_of(image.pixels.begin(), image.pixels.end(),
-                       [](const Rgb& p) { return p.r > 0 && p.b == 0 && std::abs(p.r - p.g) <= 1; });
+    return std::any_of(image.pixels.begin(), image.pixels.end(), isYellow);
 }
 
 double median(std::vector<double> values) {

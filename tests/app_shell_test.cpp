@@ -93,7 +93,6 @@ TEST(StartUp, FloorProgramUsesItsOwnProfile) {
 
 class KeyboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fillColorBitmap(); }
     void SetUp() override { startProgram(SECTOR_PROFILE); }
 
     // Presses the keys one by one; returns how many frames they drew.
@@ -167,7 +166,6 @@ TEST_F(KeyboardTest, EscapeDestroysTheWindowAndExitsWithZeroWithoutDrawing) {
 
 class FrameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fillColorBitmap(); }
     void SetUp() override { startProgram(SECTOR_PROFILE); }
 };
 

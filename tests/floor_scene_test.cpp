@@ -17,7 +17,6 @@ constexpr float LIGHT = 1.0f;
 
 class FloorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fillColorBitmap(); }
     void SetUp() override {
         glfake::reset();
         rotationAngle = 0.0f;

@@ -164,10 +164,10 @@ TEST_F(SectorPanelTest, PointsLieBetweenTheTwoVectors) {
     // unit for the truncation), so a swapped edge or region would show here.
     for (int step = 0; step < 72; ++step) {
         const double angle = 5.0 * step;
+        const double cosAngle = std::cos(angle * 3.141592653589793 / 180.0);
+        const double sinAngle = std::sin(angle * 3.141592653589793 / 180.0);
         for (const auto& block : pointBlocks(frame(static_cast<float>(angle)))) {
             for (const DrawnPoint& p : block) {
-                const double cosAngle = std::cos(angle * 3.141592653589793 / 180.0);
-                const double sinAngle = std::sin(angle * 3.141592653589793 / 180.0);
                 const double along = p.x * cosAngle + p.y * sinAngle;
                 const double across = -p.x * sinAngle + p.y * cosAngle;
                 ASSERT_GT(along, 0.0) << "angle " << angle << " point (" << p.x << ", " << p.y << ")";

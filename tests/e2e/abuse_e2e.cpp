@@ -11,10 +11,7 @@ constexpr int STORM_TIMEOUT_MS = 120000;
 constexpr int SCREEN_WIDTH = 1280;  // the private Xvfb's screen
 constexpr int SCREEN_HEIGHT = 1024;
 
-class Abuse : public ProgramTest, public ::testing::WithParamInterface<const SceneProfile*> {
-protected:
-    Abuse() : ProgramTest(*GetParam()) {}
-};
+class Abuse : public EachProgram {};
 
 TEST_P(Abuse, KeyStormEndsAtTheNetAngleAndEscapeStillWorks) {
     const char* keys[] = {"x", "X", "z", "Z", "a", "space", "1", "Return"};

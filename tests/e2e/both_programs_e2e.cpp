@@ -3,10 +3,7 @@
 
 namespace {
 
-class BothPrograms : public ProgramTest, public ::testing::WithParamInterface<const SceneProfile*> {
-protected:
-    BothPrograms() : ProgramTest(*GetParam()) {}
-};
+class BothPrograms : public EachProgram {};
 
 TEST_P(BothPrograms, OpenItsWindowAtTheOriginAndPrintTheirTwoHints) {
     EXPECT_EQ(program_.output, std::string(GetParam()->rotateHint) + "Press the key Esc to exit.\n");

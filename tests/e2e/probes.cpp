@@ -32,8 +32,6 @@ bool matches(const Rgb& observed, const Rgb& expected, int tolerance) {
            std::abs(observed.b - expected.b) <= tolerance;
 }
 
-bool isYellow(const Rgb& pixel) { return pixel.r > 0 && pixel.b == 0 && std::abs(pixel.r - pixel.g) <= 1; }
-
 std::string describe(const Rgb& pixel) {
     std::ostringstream out;
     out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";

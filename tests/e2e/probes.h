@@ -31,8 +31,6 @@ struct Region {
 };
 
 bool matches(const Rgb& observed, const Rgb& expected, int tolerance = CHANNEL_TOLERANCE);
-// A sector point: red equal to green (one rounding step apart at most), no blue, not black.
-bool isYellow(const Rgb& pixel);
 std::string describe(const Rgb& pixel);
 
 // Every pixel of the region has the colour.

@@ -152,15 +152,17 @@ void ProgramTest::expectPanel(const Image& image, const PanelCase& c, bool fullS
     double x1 = std::max({0.0, c.end1x, c.end2x});
     double y0 = std::min({0.0, c.end1y, c.end2y});
     double y1 = std::max({0.0, c.end1y, c.end2y});
-    const int cornerAngles[] = {45, 135, 225, 315};
-    const double cornerX[] = {50, -50, -50, 50};
-    const double cornerY[] = {50, 50, -50, -50};
-    for (int k = 0; k < 4; ++k) {
-        if (!cornerInSector(c.angle, cornerAngles[k])) continue;
-        x0 = std::min(x0, cornerX[k]);
-        x1 = std::max(x1, cornerX[k]);
-        y0 = std::min(y0, cornerY[k]);
-        y1 = std::max(y1, cornerY[k]);
+    struct Corner {
+        int degrees;
+        double x, y;
+    };
+    const Corner corners[] = {{45, 50, 50}, {135, -50, 50}, {225, -50, -50}, {315, 50, -50}};
+    for (const Corner& corner : corners) {
+        if (!cornerInSector(c.angle, corner.degrees)) continue;
+        x0 = std::min(x0, corner.x);
+        x1 = std::max(x1, corner.x);
+        y0 = std::min(y0, corner.y);
+        y1 = std::max(y1, corner.y);
     }
     const Region sector = panelRegion(v, "the sector's bounding box", x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     expectYellowOnlyWithin(image, sector);

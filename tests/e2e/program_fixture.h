@@ -63,6 +63,12 @@ protected:
     WindowId window_ = 0;
 };
 
+// A test run once for each program: instantiate with both scenes and titleOf.
+class EachProgram : public ProgramTest, public ::testing::WithParamInterface<const SceneProfile*> {
+protected:
+    EachProgram() : ProgramTest(*GetParam()) {}
+};
+
 std::vector<std::string> repeat(const std::string& key, int times);
 
 // Test parameters print as their window title rather than an address.

@@ -52,6 +52,8 @@ bool operator==(const Image& a, const Image& b) {
     return true;
 }
 
+bool isYellow(const Rgb& pixel) { return pixel.r > 0 && pixel.b == 0 && std::abs(pixel.r - pixel.g) <= 1; }
+
 Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             Capture capture) {
     const bool captureOutput = capture != Capture::NOTHING;

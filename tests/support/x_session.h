@@ -27,6 +27,9 @@ struct Image {
 };
 bool operator==(const Image& a, const Image& b);
 
+// A sector point: red equal to green (one rounding step apart at most), no blue, not black.
+bool isYellow(const Rgb& pixel);
+
 // A process started by a test. Its standard output is captured when asked.
 struct Child {
     pid_t pid = -1;
