@@ -5,6 +5,10 @@ BUILD_PACKAGES=(cmake g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind)
 # A private X server with Mesa's software renderer, key presses and screenshots.
 DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
+# The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
+# browser tests (headless Chromium through ChromeDriver and Selenium).
+WEB_PACKAGES=(cmake emscripten node-acorn)
+BROWSER_PACKAGES=(chromium chromium-driver python3-selenium)
 
 # ensure_packages PACKAGE...: installs those not yet installed; apt-get update
 # runs only when something is missing.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds the test configuration (build-test/)
-# and runs every test, then the unit tests again under the address,
-# undefined-behaviour and float-cast-overflow sanitizers (build-sanitize/).
+# Installs what the tests need, builds the web pages (build-web/) and the test
+# configuration (build-test/) and runs every test, then the unit tests again
+# under the address, undefined-behaviour and float-cast-overflow sanitizers
+# (build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+./scripts/web.sh >/dev/null
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test
