@@ -9,8 +9,8 @@
 namespace {
 
 void countGlCalls(benchmark::State& state) {
-    state.counters["gl_calls_per_frame"] =
-        benchmark::Counter(static_cast<double>(glfake::callCount()), benchmark::Counter::kAvgIterations);
+    state.counters["gl_calls_per_frame"] = benchmark::Counter(static_cast<double>(glfake::callCount()),
+                                                              benchmark::Counter::kAvgIterations);
 }
 
 void BM_SectorPanelFrame(benchmark::State& state) {

@@ -34,9 +34,7 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 // The sector is the last thing a frame draws: a yellow pixel means a whole frame is on screen.
-bool showsSector(const Image& image) {
-    return std::any_of(image.pixels.begin(), image.pixels.end(), isYellow);
-}
+bool showsSector(const Image& image) { return std::any_of(image.pixels.begin(), image.pixels.end(), isYellow); }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -78,7 +76,8 @@ StormResult storm(XSession& session, const Program& program, int presses,
     // Under a launcher such as valgrind a frame can take seconds.
     const int quietMs = launcher.empty() ? 400 : 3000;
     const Clock::time_point launched = Clock::now();
-    while (window && !showsSector(screenshot(session, window)) && msBetween(launched, Clock::now()) < FRAME_TIMEOUT_MS) {
+    while (window && !showsSector(screenshot(session, window)) &&
+           msBetween(launched, Clock::now()) < FRAME_TIMEOUT_MS) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (window) {
@@ -132,9 +131,10 @@ int main(int argc, char** argv) {
     }
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("| program | start to first frame, median of %d (min - max) | storm of %d x: frames per second "
-                "| keys sent in |\n|---|---|---|---|\n",
-                runs, STORM_PRESSES);
+    std::printf(
+        "| program | start to first frame, median of %d (min - max) | storm of %d x: frames per second "
+        "| keys sent in |\n|---|---|---|---|\n",
+        runs, STORM_PRESSES);
     for (const Program& program : programs) {
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
         const StormResult s = storm(session, program, STORM_PRESSES);
         const int frames = STORM_PRESSES + 1;
         std::printf("| %s | %.1f ms (%.1f - %.1f) | %.0f (%d frames in %.0f ms) | %.0f ms |\n", program.name,
-                    times.empty() ? -1 : median(times), times.empty() ? -1 : *std::min_element(times.begin(), times.end()),
+                    times.empty() ? -1 : median(times),
+                    times.empty() ? -1 : *std::min_element(times.begin(), times.end()),
                     times.empty() ? -1 : *std::max_element(times.begin(), times.end()),
                     s.totalMs > 0 ? frames / (s.totalMs / 1000) : -1, frames, s.totalMs, s.sendMs);
     }

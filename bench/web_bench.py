@@ -113,13 +113,15 @@ def main():
             stop_process_group(service.process.pid)
 
     print(f'Chromium headless on SwiftShader; {runs} page loads, then {PRESSES} presses of x and one of z.\n')
-    print('| page | size | open to first frame, median (min - max) | a frame in JS and WebAssembly '
-          '| GPU process after the last key | WebGL draw calls a frame |')
-    print('|---|---|---|---|---|---|')
+    print('| page | size | open to first frame, median (min - max) | a frame, all told '
+          '| of which in the page (JS, WebAssembly, WebGL calls) | GPU process after the last key '
+          '| WebGL draw calls a frame |')
+    print('|---|---|---|---|---|---|---|')
     for program, (firsts, (sent, drawn, draws), _) in results.items():
         size = (pages / f'{program}.html').stat().st_size
         print(f'| `{program}.html` | {size / 1024:.0f} KiB | {statistics.median(firsts):.0f} ms '
-              f'({min(firsts):.0f} - {max(firsts):.0f}) | {sent / frames:.2f} ms | {drawn:.0f} ms '
+              f'({min(firsts):.0f} - {max(firsts):.0f}) | {(sent + drawn) / frames:.2f} ms '
+              f'| {sent / frames:.2f} ms | {drawn:.0f} ms '
               f'| {draws / frames:.0f} |')
     for program, (_, _, (by_category, by_function)) in results.items():
         total = sum(ms for name, ms in by_category.items() if name != '(idle)')
@@ -127,7 +129,7 @@ def main():
         for name, ms in sorted(by_category.items(), key=lambda item: -item[1]):
             if name != '(idle)':
                 print(f'- {name}: {ms:.0f} ms ({100 * ms / total:.0f}%)')
-        top = sorted(by_function.items(), key=lambda item: -item[1])[:8]
+        top = sorted((item for item in by_function.items() if item[0] != '(idle)'), key=lambda item: -item[1])[:8]
         print('- busiest functions: ' + ', '.join(f'`{name}` {ms:.0f} ms' for name, ms in top))
 
 

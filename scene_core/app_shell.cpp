@@ -78,8 +78,8 @@ void onReshape(int width, int height) {
     if (width == 0) width = 1;
     float fovy = BASE_FOVY;
     const double aspect = static_cast<double>(width) / height;
-    const float referenceAspect =
-        static_cast<float>(static_cast<double>(activeProfile->windowWidth) / activeProfile->windowHeight);
+    const float referenceAspect = static_cast<float>(static_cast<double>(activeProfile->windowWidth) /
+                                                     activeProfile->windowHeight);
     // A window relatively narrower than the initial one keeps the initial
     // horizontal extent by widening the vertical field of view.
     if (aspect < referenceAspect) {

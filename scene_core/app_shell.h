@@ -5,12 +5,12 @@
 // What differs between the programs; each has one constant instance.
 struct ProgramProfile {
     const char* title;
-    int windowWidth;   // initial size, also the reference for the field of view
+    int windowWidth;  // initial size, also the reference for the field of view
     int windowHeight;
     double farPlane;
     const char* rotateHint;  // printed at start-up, newline included
     const char* exitHint;
-    void (*drawScene)();     // draws between the clear and finishFrame()
+    void (*drawScene)();  // draws between the clear and finishFrame()
 };
 
 // The angle of the vector pair and the floor, in degrees, kept in [0, 360).

@@ -2,13 +2,16 @@
 # function that installs the missing ones (or says exactly what to install).
 
 BUILD_PACKAGES=(cmake g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format)
 # A private X server with Mesa's software renderer, key presses and screenshots.
 DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
 # The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
 # browser tests (headless Chromium through ChromeDriver and Selenium).
 WEB_PACKAGES=(cmake emscripten node-acorn)
 BROWSER_PACKAGES=(chromium chromium-driver python3-selenium)
+# The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
+PACKAGE_PACKAGES=(dpkg-dev file)
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db)
 
 # ensure_packages PACKAGE...: installs those not yet installed; apt-get update
 # runs only when something is missing.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds the web pages (build-web/) and the test
+# Installs what the tests need, checks the sources' layout, builds the web
+# pages (build-web/), the Debian package (build-package/) and the test
 # configuration (build-test/) and runs every test, then the unit tests again
 # under the address, undefined-behaviour and float-cast-overflow sanitizers
 # (build-sanitize/).
@@ -7,8 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
+    "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}"
+./scripts/check_format.sh
 ./scripts/web.sh >/dev/null
+./scripts/package.sh >/dev/null
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test

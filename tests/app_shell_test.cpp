@@ -1,8 +1,8 @@
 // The application shell: start-up, keys, reshape and the frame finish.
 #include "app_shell.h"
+#include "floor_scene.h"
 #include "sector_panel.h"
 #include "sector_scene.h"
-#include "floor_scene.h"
 
 #include "frame_reader.h"
 #include "gl_fake.h"

@@ -112,6 +112,8 @@ struct AngleCase {
 };
 
 TEST_F(SectorPanelTest, VectorEndPointsAndPointTotalsAtTheTellingAngles) {
+    // Laid out by hand, each comment beside its case: kept out of the formatter's packing.
+    // clang-format off
     const AngleCase cases[] = {
         {0, {50, 28}, {50, -28}, 1366},
         {15, {50, 49}, {50, -13}, 1480},  // tan(45) with 3.141592 lies just below 1
@@ -125,6 +127,7 @@ TEST_F(SectorPanelTest, VectorEndPointsAndPointTotalsAtTheTellingAngles) {
         {315, {50, -13}, {13, -50}, 1793},  // region A at its lower bound
         {355, {50, 23}, {50, -35}, 1380},   // theta1 = 385 is tested unwrapped
     };
+    // clang-format on
     for (const AngleCase& c : cases) {
         const std::vector<GlCall> calls = frame(c.angle);
         const std::vector<GlCall> prefix = panelPrefix(0.0f, c.end1, c.end2);
@@ -188,12 +191,12 @@ struct RangeCase {
 TEST_F(SectorPanelTest, FillRangeTruncatesTowardZeroAndClampsToTheSquare) {
     const RangeCase cases[] = {
         {0, -0.57735f, 0.57735f, {0, 0}},
-        {2, -0.57735f, 0.57735f, {-1, 1}},        // -1.15 truncates up, 1.15 down
+        {2, -0.57735f, 0.57735f, {-1, 1}},  // -1.15 truncates up, 1.15 down
         {49, -0.57735f, 0.57735f, {-28, 28}},
-        {49, -3.7320508f, 3.7320508f, {-49, 50}}, // -182 clamps to -49, 182 to 50
+        {49, -3.7320508f, 3.7320508f, {-49, 50}},  // -182 clamps to -49, 182 to 50
         {-49, 3.7320508f, -3.7320508f, {-49, 50}},
         {49, 0.26794919f, 3.7320508f, {13, 50}},
-        {10, -5.0f, -4.95f, {-49, -49}},          // clamps only one way: stays empty
+        {10, -5.0f, -4.95f, {-49, -49}},  // clamps only one way: stays empty
         {-3, 0.5f, -0.5f, {-1, 1}},
     };
     for (const RangeCase& c : cases) {
@@ -224,12 +227,15 @@ struct EndPointCase {
 TEST_F(SectorPanelTest, EndPointsLieOnTheEdgeTheirThetaSelects) {
     // 3.141592 falls short of pi, so each diagonal's tangent is nudged
     // towards zero at 45 and 225 degrees and away from it at 135 and 315.
+    // Laid out by hand, each comment beside its case: kept out of the formatter's packing.
+    // clang-format off
     const EndPointCase cases[] = {
         {30, {50, 28}},    {-30, {50, -28}},  {45, {50, 49}},    {60, {28, 50}},
         {90, {0, 50}},     {135, {-50, 50}},  {180, {-50, 0}},   {225, {-50, -49}},
         {270, {0, -50}},   {315, {50, -50}},  {385, {50, 23}},
         {0, {50, 0}},  // sine 0: the infinite cotangent is never used
     };
+    // clang-format on
     for (const EndPointCase& c : cases) {
         const PanelPoint end = vectorEndPoint(c.theta, vectorDirection(c.theta));
         EXPECT_EQ(end.x, c.expected.x) << "theta " << c.theta;

@@ -37,8 +37,8 @@ TEST_P(Abuse, KeyStormEndsAtTheNetAngleAndEscapeStillWorks) {
     ASSERT_NO_FATAL_FAILURE(launch());
     const Image fresh = steps == 0 ? picture() : press(repeat("x", steps));
     EXPECT_EQ(countYellow(afterStorm), countYellow(fresh)) << "yellow pixels at " << steps * 5 << " degrees";
-    expectSamePicture(afterStorm, fresh, "after the storm against a fresh run at " + std::to_string(steps * 5) +
-                                             " degrees");
+    expectSamePicture(afterStorm, fresh,
+                      "after the storm against a fresh run at " + std::to_string(steps * 5) + " degrees");
 }
 
 TEST_P(Abuse, ResizeStormLeavesThePictureAsItWas) {
@@ -71,10 +71,10 @@ TEST_P(Abuse, SpecialAndModifiedKeysChangeNothing) {
     // which the programs leave unset; Ctrl+x and Ctrl+z arrive as control
     // characters 24 and 26, not as x and z.
     const std::vector<std::string> keys = {
-        "F1",        "F2",     "F5",        "F10",        "F12",    "Up",     "Down",   "Left",
-        "Right",     "Home",   "End",       "Prior",      "Next",   "Insert", "Delete", "Tab",
-        "BackSpace", "ctrl+x", "ctrl+z",    "ctrl+a",     "alt+a",  "shift+a", "super+a", "ctrl+shift+F3",
-        "Shift_L",   "Control_R", "Alt_L",  "Caps_Lock",  "Caps_Lock", "KP_Add", "KP_5",  "Menu"};
+        "F1",        "F2",        "F5",     "F10",       "F12",       "Up",      "Down",    "Left",
+        "Right",     "Home",      "End",    "Prior",     "Next",      "Insert",  "Delete",  "Tab",
+        "BackSpace", "ctrl+x",    "ctrl+z", "ctrl+a",    "alt+a",     "shift+a", "super+a", "ctrl+shift+F3",
+        "Shift_L",   "Control_R", "Alt_L",  "Caps_Lock", "Caps_Lock", "KP_Add",  "KP_5",    "Menu"};
     std::vector<std::string> thenTurn = keys;
     thenTurn.push_back("x");  // handled after all the others
     const Image oneTurn = press(thenTurn);

@@ -29,10 +29,10 @@ protected:
 };
 
 TEST_F(Memcheck, KeysResizeAndEscapeRunClean) {
-    ASSERT_NO_FATAL_FAILURE(launch({"valgrind", "--tool=memcheck", "--error-exitcode=" + std::to_string(VALGRIND_ERROR_STATUS),
-                                    "--leak-check=no", "--suppressions=" VALGRIND_SUPPRESSIONS,
-                                    "--log-file=" + logPath_},
-                                   VALGRIND_WINDOW_TIMEOUT_MS));
+    ASSERT_NO_FATAL_FAILURE(
+        launch({"valgrind", "--tool=memcheck", "--error-exitcode=" + std::to_string(VALGRIND_ERROR_STATUS),
+                "--leak-check=no", "--suppressions=" VALGRIND_SUPPRESSIONS, "--log-file=" + logPath_},
+               VALGRIND_WINDOW_TIMEOUT_MS));
     ASSERT_TRUE(pressKeys(session_, window_, {"x", "x", "X", "z", "Z", "z", "a"}));
     EXPECT_TRUE(xdotool(session_, {"windowsize", "--sync", std::to_string(window_), "300", "300"}));
     EXPECT_TRUE(pressKeys(session_, window_, {"x", "Escape"}));

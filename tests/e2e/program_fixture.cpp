@@ -38,10 +38,10 @@ bool cornerInSector(int angle, int cornerDegrees) {
 
 }  // namespace
 
-const SceneProfile SECTOR_SCENE = {SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0,
-                                   "Press the keys 'z' and 'x' to rotate the vectors.\n"};
-const SceneProfile FLOOR_SECTOR_SCENE = {FLOOR_SECTOR_DEMO_PATH, "Dusvelk", 600, 207, -220.0,
-                                         "Press the keys 'z' and 'x' to rotate.\n"};
+const SceneProfile SECTOR_SCENE = {
+    SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0, "Press the keys 'z' and 'x' to rotate the vectors.\n"};
+const SceneProfile FLOOR_SECTOR_SCENE = {
+    FLOOR_SECTOR_DEMO_PATH, "Dusvelk", 600, 207, -220.0, "Press the keys 'z' and 'x' to rotate.\n"};
 
 void PrintTo(const SceneProfile* profile, std::ostream* out) { *out << profile->title; }
 
@@ -81,8 +81,8 @@ Image ProgramTest::press(const std::vector<std::string>& keys) {
 }
 
 Image ProgramTest::resize(int width, int height) {
-    EXPECT_TRUE(xdotool(session_, {"windowsize", "--sync", std::to_string(window_), std::to_string(width),
-                                   std::to_string(height)}))
+    EXPECT_TRUE(xdotool(
+        session_, {"windowsize", "--sync", std::to_string(window_), std::to_string(width), std::to_string(height)}))
         << "xdotool windowsize " << width << " " << height << " failed";
     return picture();
 }
@@ -133,9 +133,9 @@ void ProgramTest::expectPanel(const Image& image, const PanelCase& c, bool fullS
             } else if (distanceToSegment(px, py, second) <= LINE_TOLERANCE_PX) {
                 onSecond += nearOrigin ? 0 : 1;
             } else if (stray++ < 12) {
-                ADD_FAILURE() << "at (" << x << ", " << y << ") expected no white off the vectors to ("
-                              << c.end1x << ", " << c.end1y << ") and (" << c.end2x << ", " << c.end2y
-                              << ") observed " << describe(image.at(x, y));
+                ADD_FAILURE() << "at (" << x << ", " << y << ") expected no white off the vectors to (" << c.end1x
+                              << ", " << c.end1y << ") and (" << c.end2x << ", " << c.end2y << ") observed "
+                              << describe(image.at(x, y));
             }
         }
     }

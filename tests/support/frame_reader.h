@@ -29,8 +29,8 @@ inline std::vector<std::vector<DrawnPoint>> pointBlocks(const std::vector<GlCall
         } else if (call.name == "glColor3f") {
             for (int c = 0; c < 3; ++c) color[c] = static_cast<float>(call.args.at(c));
         } else if (call.name == "glVertex2i" && inPoints) {
-            blocks.back().push_back({static_cast<int>(call.args.at(0)), static_cast<int>(call.args.at(1)),
-                                     color[0], color[1], color[2]});
+            blocks.back().push_back(
+                {static_cast<int>(call.args.at(0)), static_cast<int>(call.args.at(1)), color[0], color[1], color[2]});
         }
     }
     return blocks;

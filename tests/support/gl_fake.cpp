@@ -3,8 +3,8 @@
 #include "gl_fake.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <utility>
 
@@ -33,9 +33,7 @@ void dumpCalls() {
 
 }  // namespace
 
-bool operator==(const GlCall& a, const GlCall& b) {
-    return a.name == b.name && a.args == b.args && a.text == b.text;
-}
+bool operator==(const GlCall& a, const GlCall& b) { return a.name == b.name && a.args == b.args && a.text == b.text; }
 
 std::string toString(const GlCall& call) {
     std::ostringstream out;
@@ -89,7 +87,9 @@ void glClear(GLbitfield mask) { record("glClear", {double(mask)}); }
 void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { record("glClearColor", {r, g, b, a}); }
 void glClearDepth(GLclampd depth) { record("glClearDepth", {depth}); }
 void glDisable(GLenum cap) { record("glDisable", {double(cap)}); }
-void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) { record("glViewport", {double(x), double(y), double(w), double(h)}); }
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    record("glViewport", {double(x), double(y), double(w), double(h)});
+}
 void glMatrixMode(GLenum mode) { record("glMatrixMode", {double(mode)}); }
 void glLoadIdentity() { record("glLoadIdentity"); }
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { record("glTranslatef", {x, y, z}); }

@@ -54,8 +54,7 @@ bool operator==(const Image& a, const Image& b) {
 
 bool isYellow(const Rgb& pixel) { return pixel.r > 0 && pixel.b == 0 && std::abs(pixel.r - pixel.g) <= 1; }
 
-Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            Capture capture) {
+Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, Capture capture) {
     const bool captureOutput = capture != Capture::NOTHING;
     int out[2] = {-1, -1};
     if (captureOutput && pipe2(out, O_CLOEXEC) != 0) return {};
@@ -154,9 +153,9 @@ bool startXSession(XSession& session, std::string* error, int screenWidth, int s
     fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
     const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
     // Xvfb writes the display number it chose to the descriptor given by -displayfd.
-    session.server = spawn({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", screen,
-                            "-nolisten", "tcp", "-noreset"},
-                           {});
+    session.server = spawn(
+        {"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+        {});
     close(numberPipe[1]);
     std::string number;
     const Clock::time_point start = Clock::now();
@@ -191,8 +190,7 @@ WindowId findWindow(XSession& session, const std::string& title, int timeoutMs) 
         Window* children = nullptr;
         unsigned int count = 0;
         Window found = 0;
-        if (XQueryTree(session.connection, DefaultRootWindow(session.connection), &root, &parent, &children,
-                       &count)) {
+        if (XQueryTree(session.connection, DefaultRootWindow(session.connection), &root, &parent, &children, &count)) {
             for (unsigned int i = 0; i < count && !found; ++i) {
                 XWindowAttributes attributes;
                 if (windowTitle(session, children[i]) == title &&
@@ -251,8 +249,8 @@ Image screenshot(XSession& session, WindowId window) {
     for (int y = 0; y < image.height; ++y) {
         for (int px = 0; px < image.width; ++px) {
             const unsigned long pixel = XGetPixel(x, px, y);
-            image.pixels.push_back({channel(pixel, x->red_mask), channel(pixel, x->green_mask),
-                                    channel(pixel, x->blue_mask)});
+            image.pixels.push_back(
+                {channel(pixel, x->red_mask), channel(pixel, x->green_mask), channel(pixel, x->blue_mask)});
         }
     }
     XDestroyImage(x);

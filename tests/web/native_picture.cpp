@@ -55,9 +55,8 @@ int run(XSession& session, Child& program, int argc, char** argv) {
     readOutput(program, HINT_LINES, OUTPUT_TIMEOUT_MS);
     if (!keys.empty() && !pressKeys(session, window, keys)) return fail("xdotool could not press the keys");
     const std::size_t by = size.find('x');
-    if (!size.empty() && (by == std::string::npos ||
-                          !xdotool(session, {"windowsize", "--sync", std::to_string(window), size.substr(0, by),
-                                             size.substr(by + 1)}))) {
+    if (!size.empty() && (by == std::string::npos || !xdotool(session, {"windowsize", "--sync", std::to_string(window),
+                                                                        size.substr(0, by), size.substr(by + 1)}))) {
         return fail("could not resize the window to " + size);
     }
     const Image image = settledScreenshot(session, window);
