@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,19 @@ void readOutput(Child& child, int lines, int timeoutMs) {
         if (left <= 0) return;
         if (!readAvailable(child.stdoutFd, child.output, left)) return;
     }
+}
+
+int runCommand(const std::vector<std::string>& argv, std::string* output, int timeoutMs) {
+    Child child = spawn(argv, {}, Capture::STDOUT_AND_STDERR);
+    const Clock::time_point start = Clock::now();
+    while (child.stdoutFd >= 0 && msSince(start) < timeoutMs &&
+           readAvailable(child.stdoutFd, child.output, timeoutMs - msSince(start))) {
+    }
+    int status = 0;
+    const bool ended = waitForExit(child, std::max(0, timeoutMs - msSince(start)), &status);
+    stop(child);
+    *output = child.output;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool startXSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {

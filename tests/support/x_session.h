@@ -51,6 +51,10 @@ void stop(Child& child);
 // `lines` newlines in all.
 void readOutput(Child& child, int lines, int timeoutMs);
 bool isRunning(const Child& child);
+// Runs a command to its end and returns its exit status, with its standard
+// output and error in *output; -1 if it was killed, or still ran after
+// timeoutMs and was ended then.
+int runCommand(const std::vector<std::string>& argv, std::string* output, int timeoutMs = 120000);
 
 // Xvfb on a display number it picks itself, and a connection to it.
 struct XSession {

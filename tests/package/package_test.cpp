@@ -1,0 +1,282 @@
+// The installed programs and the Debian package: the files `cmake --install`
+// puts under a prefix, what the package holds and depends on, its lintian
+// report, the man pages and desktop entries, and the programs run from the
+// install tree and from the unpacked package.
+#include "program_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Paths under the prefix.
+const std::set<std::string> INSTALLED = {
+    "bin/floor_sector_demo",
+    "bin/sector_demo",
+    "share/applications/floor_sector_demo.desktop",
+    "share/applications/sector_demo.desktop",
+    "share/man/man6/floor_sector_demo.6",
+    "share/man/man6/sector_demo.6",
+};
+// The same under /usr with the man pages compressed, and Debian's copyright and changelog.
+const std::set<std::string> PACKAGED = {
+    "usr/bin/floor_sector_demo",
+    "usr/bin/sector_demo",
+    "usr/share/applications/floor_sector_demo.desktop",
+    "usr/share/applications/sector_demo.desktop",
+    "usr/share/man/man6/floor_sector_demo.6.gz",
+    "usr/share/man/man6/sector_demo.6.gz",
+    "usr/share/doc/sector-demos/copyright",
+    "usr/share/doc/sector-demos/changelog.gz",
+};
+const char* const PROGRAMS[] = {"sector_demo", "floor_sector_demo"};
+
+// A temporary folder holding the install tree and the unpacked package, for the whole run.
+class Trees : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/package_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        std::string output;
+        installStatus = runCommand({CMAKE_PROGRAM, "--install", BUILD_DIR, "--prefix", prefix()}, &output);
+        installOutput = output;
+        unpackStatus = runCommand({"dpkg-deb", "-x", PACKAGE_DEB, unpacked()}, &output);
+        unpackOutput = output;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string prefix() const { return root + "/prefix"; }
+    std::string unpacked() const { return root + "/unpacked"; }
+
+    std::string root;
+    int installStatus = -1;
+    std::string installOutput;
+    int unpackStatus = -1;
+    std::string unpackOutput;
+};
+
+Trees* trees = nullptr;
+
+// Every file and link below the folder, by its path relative to it.
+std::set<std::string> filesBelow(const std::string& folder) {
+    std::set<std::string> files;
+    if (!fs::is_directory(folder)) return files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) files.insert(fs::relative(entry.path(), folder).string());
+    }
+    return files;
+}
+
+std::string run(const std::vector<std::string>& argv, int* status = nullptr) {
+    std::string output;
+    const int result = runCommand(argv, &output);
+    if (status) *status = result;
+    return output;
+}
+
+std::string field(const std::string& name) {
+    std::string value = run({"dpkg-deb", "--field", PACKAGE_DEB, name});
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
+// The lines of a man page's section, from its heading to the next heading.
+std::string manSection(const std::string& page, const std::string& heading) {
+    std::istringstream lines(page);
+    std::string line;
+    std::string section;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        const bool isHeading = !line.empty() && line[0] != ' ';
+        if (isHeading) inside = line == heading;
+        if (inside && !isHeading) section += line + "\n";
+    }
+    return section;
+}
+
+bool hasWord(const std::string& text, const std::string& word) {
+    return std::regex_search(text, std::regex("(^|[^A-Za-z])" + word + "([^A-Za-z]|$)"));
+}
+
+std::map<std::string, std::string> desktopEntry(const std::string& path) {
+    std::map<std::string, std::string> entry;
+    std::istringstream lines(run({"cat", path}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) entry[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return entry;
+}
+
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(trees->installStatus, 0) << "cmake --install failed:\n" << trees->installOutput;
+        ASSERT_EQ(trees->unpackStatus, 0) << "dpkg-deb -x " << PACKAGE_DEB << " failed:\n" << trees->unpackOutput;
+    }
+};
+
+TEST_F(Installed, InstallPutsExactlyTheProgramsManPagesAndDesktopEntries) {
+    EXPECT_EQ(filesBelow(trees->prefix()), INSTALLED);
+    for (const char* program : PROGRAMS) {
+        EXPECT_EQ(access((trees->prefix() + "/bin/" + program).c_str(), X_OK), 0) << program << " is not executable";
+    }
+}
+
+TEST_F(Installed, PackageHoldsTheInstalledFilesUnderUsr) {
+    std::set<std::string> listed;
+    std::istringstream lines(run({"dpkg-deb", "--contents", PACKAGE_DEB}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string path = line.substr(line.rfind(' ') + 1);
+        if (path.back() != '/') listed.insert(path.substr(path.find("usr/")));
+    }
+    EXPECT_EQ(listed, PACKAGED);
+    EXPECT_EQ(filesBelow(trees->unpacked()), PACKAGED);
+}
+
+TEST_F(Installed, PackageControlFieldsAreFilledIn) {
+    EXPECT_EQ(field("Package"), "sector-demos");
+    EXPECT_EQ(field("Version"), PACKAGE_VERSION);
+    EXPECT_EQ(field("Section"), "x11");
+    EXPECT_TRUE(std::regex_search(field("Maintainer"), std::regex("^[^<]+ <[^@>]+@[^>]+>$"))) << field("Maintainer");
+    // A short line, then a paragraph of at least two lines.
+    const std::string description = field("Description");
+    EXPECT_GE(std::count(description.begin(), description.end(), '\n'), 2) << description;
+}
+
+// Depends is computed from the binaries: each shared library a program names
+// as needed is named in Depends by the package that holds it on this system.
+TEST_F(Installed, PackageDependsOnThePackagesOfTheLibrariesTheProgramsNeed) {
+    const std::string depends = field("Depends");
+    EXPECT_TRUE(std::regex_search(depends, std::regex("(lib|free)glut[0-9.]*"))) << depends;
+    EXPECT_TRUE(std::regex_search(depends, std::regex("libglu1"))) << depends;
+    for (const char* program : PROGRAMS) {
+        const std::string binary = trees->unpacked() + "/usr/bin/" + program;
+        const std::string dynamic = run({"readelf", "--dynamic", binary});
+        const std::string loaded = run({"ldd", binary});
+        std::smatch needed;
+        for (auto at = dynamic.cbegin();
+             std::regex_search(at, dynamic.cend(), needed, std::regex("NEEDED.*\\[(.+)\\]"));
+             at = needed.suffix().first) {
+            std::smatch resolved;
+            ASSERT_TRUE(std::regex_search(loaded, resolved, std::regex(needed[1].str() + " => ([^ ]+)"))) << loaded;
+            // dpkg knows each file by one path: under /lib for some, under /usr/lib for others.
+            int status = -1;
+            std::string owner = run({"dpkg-query", "--search", resolved[1].str()}, &status);
+            if (status != 0) owner = run({"dpkg-query", "--search", fs::canonical(resolved[1].str()).string()});
+            const std::string package = owner.substr(0, owner.find_first_of(":,"));
+            EXPECT_TRUE(std::regex_search(depends, std::regex("(^|[ ,|])" + package + "( |,|$)")))
+                << program << " needs " << needed[1] << " from " << package
+                << ", which Depends leaves out: " << depends;
+        }
+    }
+}
+
+TEST_F(Installed, LintianReportsNoErrors) {
+    int status = -1;
+    const std::string report = run({"lintian", PACKAGE_DEB}, &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_FALSE(std::regex_search(report, std::regex("(^|\n)E: "))) << report;
+}
+
+class ProgramFiles : public Installed, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramFiles, ManPageRendersWithoutWarningsAndNamesEveryKey) {
+    const std::string programName = GetParam();
+    for (const std::string& page : {trees->prefix() + "/share/man/man6/" + programName + ".6",
+                                    trees->unpacked() + "/usr/share/man/man6/" + programName + ".6.gz"}) {
+        SCOPED_TRACE(page);
+        int status = -1;
+        if (page.back() == '6') {
+            EXPECT_EQ(run({"groff", "-ww", "-z", "-man", page}, &status), "");
+            EXPECT_EQ(status, 0);
+        }
+        const std::string text = run({"env", "MANWIDTH=80", "man", "--warnings", "-l", page}, &status);
+        EXPECT_EQ(status, 0) << text;
+        EXPECT_EQ(text.find("warning"), std::string::npos) << text;
+        EXPECT_TRUE(hasWord(manSection(text, "NAME"), programName)) << text;
+        const std::string keys = manSection(text, "KEYS");
+        for (const char* key : {"x", "X", "z", "Z", "Esc"}) EXPECT_TRUE(hasWord(keys, key)) << key << " in\n" << keys;
+        const std::string exit = manSection(text, "EXIT STATUS");
+        EXPECT_TRUE(hasWord(exit, "0") && hasWord(exit, "1")) << exit;
+        EXPECT_TRUE(hasWord(manSection(text, "ENVIRONMENT"), "DISPLAY")) << text;
+        const std::string other = programName == "sector_demo" ? "floor_sector_demo" : "sector_demo";
+        EXPECT_NE(manSection(text, "SEE ALSO").find(other + "(6)"), std::string::npos) << text;
+    }
+}
+
+TEST_P(ProgramFiles, DesktopEntryIsValidAndStartsTheInstalledProgram) {
+    const std::string path = trees->prefix() + "/share/applications/" + GetParam() + ".desktop";
+    int status = -1;
+    EXPECT_EQ(run({"desktop-file-validate", path}, &status), "");
+    EXPECT_EQ(status, 0);
+    std::map<std::string, std::string> entry = desktopEntry(path);
+    EXPECT_EQ(entry["Exec"], GetParam());
+    EXPECT_EQ(access((trees->prefix() + "/bin/" + entry["Exec"]).c_str(), X_OK), 0);
+    EXPECT_EQ(entry["Type"], "Application");
+    EXPECT_EQ(entry["Terminal"], "false");
+    EXPECT_FALSE(entry["Name"].empty());
+    EXPECT_FALSE(entry["Comment"].empty());
+    EXPECT_NE(entry["Categories"].find("Graphics;"), std::string::npos) << entry["Categories"];
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ProgramFiles, ::testing::ValuesIn(PROGRAMS),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
+// A scene whose program is the copy in one of the trees.
+struct InstalledScene {
+    const SceneProfile* scene;
+    const char* tree;  // "prefix" or "unpacked"
+};
+
+const SceneProfile& inTree(const InstalledScene& where) {
+    // Kept for the whole run: the fixture holds a reference to the profile.
+    static std::map<std::string, std::pair<std::string, SceneProfile>> profiles;
+    const std::string key = std::string(where.tree) + "/" + where.scene->title;
+    auto found = profiles.find(key);
+    if (found == profiles.end()) {
+        const std::string name = fs::path(where.scene->program).filename().string();
+        const std::string bin = std::string(where.tree) == "prefix" ? trees->prefix() + "/bin/"
+                                                                    : trees->unpacked() + "/usr/bin/";
+        found = profiles.emplace(key, std::make_pair(bin + name, *where.scene)).first;
+        found->second.second.program = found->second.first.c_str();
+    }
+    return found->second.second;
+}
+
+class InstalledProgram : public ProgramTest, public ::testing::WithParamInterface<InstalledScene> {
+protected:
+    InstalledProgram() : ProgramTest(inTree(GetParam())) {}
+};
+
+TEST_P(InstalledProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
+    EXPECT_EQ(windowTitle(session_, window_), profile_.title);
+    const WindowGeometry geometry = windowGeometry(session_, window_);
+    EXPECT_EQ(geometry.width, profile_.width);
+    EXPECT_EQ(geometry.height, profile_.height);
+    expectEscapeExitsWithZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, InstalledProgram,
+                         ::testing::Values(InstalledScene{&SECTOR_SCENE, "prefix"},
+                                           InstalledScene{&FLOOR_SECTOR_SCENE, "prefix"},
+                                           InstalledScene{&SECTOR_SCENE, "unpacked"},
+                                           InstalledScene{&FLOOR_SECTOR_SCENE, "unpacked"}),
+                         [](const ::testing::TestParamInfo<InstalledScene>& param) {
+                             return std::string(param.param.scene->title) + "_from_" + param.param.tree;
+                         });
+
+const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(trees = new Trees);
+
+}  // namespace
