@@ -45,6 +45,9 @@ class Picture:
         i = 3 * (y * self.width + x)
         return tuple(self.rgb[i:i + 3])
 
+    def __repr__(self):
+        return f'<picture {self.width} x {self.height}, {self.count_yellow()} yellow pixels>'
+
     def __eq__(self, other):
         return (self.width, self.height, self.rgb) == (other.width, other.height, other.rgb)
 

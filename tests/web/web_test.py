@@ -207,7 +207,8 @@ class PageTests:
         self.type_keys('x')
         ended = self.type_keys([ESCAPE])
         self.assertEqual(self.status(), 'The program ended with status 0.')
-        self.assertEqual(self.type_keys(['x', 'z', ESCAPE]), ended)
+        # Keys that would turn the figure (a net +10 degrees), then Esc again.
+        self.assertEqual(self.type_keys(['x', 'X', ESCAPE]), ended)
         self.assertEqual(self.errors_in_console(), [])
         self.assertEqual(self.status(), 'The program ended with status 0.')
         self.assertTrue(all(button.get_property('disabled')
@@ -222,7 +223,7 @@ class PageTests:
         self.assertEqual(self.printed(), printed + 'Error while using OpenGL.\nAborting...\n')
         self.assertEqual(self.status(), 'The program ended with status 1.')
         after = self.picture()
-        self.assertEqual(self.type_keys('xz'), after)
+        self.assertEqual(self.type_keys('xX'), after)
         self.assertEqual(self.printed(), printed + 'Error while using OpenGL.\nAborting...\n')
         self.assertEqual(self.errors_in_console(), [])
 
