@@ -37,20 +37,17 @@ for (const name of ['drawArrays', 'drawElements']) {
 }
 '''
 
-# The storm, as a person pressing keys would send it, in one task: each event
-# runs GLUT's handler and so one whole frame. readPixels then waits until the
-# GPU process has drawn every frame.
+# The storm, in one task, through the page's key buttons, which send each key
+# as the keyboard does: each runs GLUT's handler and so one whole frame.
+# readPixels then waits until the GPU process has drawn every frame.
 STORM = '''
 const presses = arguments[0];
-const key = (code) => {
-  const event = new KeyboardEvent('keydown', {bubbles: true, cancelable: true});
-  Object.defineProperty(event, 'keyCode', {value: code});
-  window.dispatchEvent(event);
-};
+const key = (name) => document.querySelector(`button[data-key="${name}"]`);
+const [x, z] = [key('x'), key('z')];
 const draws = window.benchDraws;
 const start = performance.now();
-for (let i = 0; i < presses; i++) key(88);
-key(90);
+for (let i = 0; i < presses; i++) x.click();
+z.click();
 const sent = performance.now();
 Module.ctx.readPixels(0, 0, 1, 1, Module.ctx.RGBA, Module.ctx.UNSIGNED_BYTE, new Uint8Array(4));
 return [sent - start, performance.now() - sent, window.benchDraws - draws];

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -109,7 +110,7 @@ bool hasWord(const std::string& text, const std::string& word) {
 
 std::map<std::string, std::string> desktopEntry(const std::string& path) {
     std::map<std::string, std::string> entry;
-    std::istringstream lines(run({"cat", path}));
+    std::ifstream lines(path);
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t equals = line.find('=');
