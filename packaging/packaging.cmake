@@ -1,11 +1,34 @@
 # Installing and packaging. `cmake --install` puts each program, its man page
-# (section 6, demos) and its desktop entry under the prefix; CPack turns the
-# same install rules into a Debian package, so there is one list of files.
+# (section 6, demos), desktop entry, icons and AppStream metadata under the
+# prefix; CPack turns the same install rules into a Debian package, so there
+# is one list of files. The version is the project's; the release date is the
+# changelog's top entry's.
 include(GNUInstallDirs)
 
-option(SCENE_DEBIAN_PACKAGE "Install the way a Debian package wants: compressed man pages, copyright and changelog" OFF)
+option(SCENE_DEBIAN_PACKAGE "Install the way a Debian package wants: compressed man pages, copyright and changelog, programs stripped as Debian strips them" OFF)
 
 set(DEBIAN_PACKAGE_NAME sector-demos)
+# The reverse-DNS prefix of the programs' AppStream ids, desktop entries and icon names.
+set(APP_ID_PREFIX org.example.sector_demos)
+set(ICON_SIZES 48 256)
+
+# release_date(CHANGELOG OUTPUT_VARIABLE): the date of the top entry, as YYYY-MM-DD.
+function(release_date changelog output_variable)
+  file(STRINGS "${changelog}" trailers REGEX "^ -- ")
+  list(GET trailers 0 top)
+  if(NOT top MATCHES ", ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "No date in the top entry of ${changelog}: ${top}")
+  endif()
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND months "${CMAKE_MATCH_2}" month)
+  math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+  if(month LESS 10)
+    set(month "0${month}")
+  endif()
+  set(${output_variable} "${CMAKE_MATCH_3}-${month}-${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+release_date("${CMAKE_CURRENT_LIST_DIR}/changelog.in" RELEASE_DATE)
 
 # gzip_file(SOURCE OUTPUT_DIR OUTPUT_VARIABLE): SOURCE compressed at build time,
 # with no name or time stamp inside, so that the package is the same on every build.
@@ -20,21 +43,41 @@ function(gzip_file source output_dir output_variable)
   set(${output_variable} "${output}" PARENT_SCOPE)
 endfunction()
 
-# install_program(TARGET): the program, and TARGET.6 and TARGET.desktop from its folder.
+# install_program(TARGET): the program, and from its folder TARGET.6.in,
+# TARGET.desktop, TARGET.metainfo.xml.in and icons/<size>.png, the last three
+# installed under the program's AppStream id.
 function(install_program target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
+  set(APP_ID "${APP_ID_PREFIX}.${target}")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  set(man_page "${source_dir}/${target}.6")
+  if(SCENE_DEBIAN_PACKAGE)
+    # As Debian's own tools strip: no symbols, and neither the compiler's
+    # version note (.comment) nor the .note section.
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\" COMMAND_ERROR_IS_FATAL ANY)")
+  endif()
+
+  set(man_page "${binary_dir}/${target}.6")
+  configure_file("${source_dir}/${target}.6.in" "${man_page}" @ONLY)
   if(SCENE_DEBIAN_PACKAGE)
     gzip_file("${man_page}" "${binary_dir}" man_page)
   endif()
   install(FILES "${man_page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES "${source_dir}/${target}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  install(FILES "${source_dir}/${target}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    RENAME "${APP_ID}.desktop")
+  configure_file("${source_dir}/${target}.metainfo.xml.in" "${binary_dir}/${APP_ID}.metainfo.xml" @ONLY)
+  install(FILES "${binary_dir}/${APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size IN LISTS ICON_SIZES)
+    install(FILES "${source_dir}/icons/${size}.png" RENAME "${APP_ID}.png"
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
 endfunction()
 
+configure_file("${CMAKE_CURRENT_LIST_DIR}/changelog.in" "${CMAKE_BINARY_DIR}/changelog" @ONLY)
 if(SCENE_DEBIAN_PACKAGE)
-  gzip_file("${CMAKE_CURRENT_LIST_DIR}/changelog" "${CMAKE_BINARY_DIR}" changelog)
+  gzip_file("${CMAKE_BINARY_DIR}/changelog" "${CMAKE_BINARY_DIR}" changelog)
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" "${changelog}"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${DEBIAN_PACKAGE_NAME})
 endif()
@@ -43,7 +86,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${DEBIAN_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Builds the programs for release (build-package/) and makes the Debian
 # package with CPack; the last line printed is the path of the .deb.
+# The package is the same byte for byte on every build of one commit: its
+# time stamps are SOURCE_DATE_EPOCH, taken from the last commit when unset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+fi
 cmake --preset package >/dev/null
 cmake --build --preset package >/dev/null
 rm -f build-package/*.deb
