@@ -11,7 +11,7 @@ WEB_PACKAGES=(cmake emscripten node-acorn)
 BROWSER_PACKAGES=(chromium chromium-driver python3-selenium)
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db)
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)
 
 # ensure_packages PACKAGE...: installs those not yet installed; apt-get update
 # runs only when something is missing.

@@ -2,14 +2,16 @@
 # Builds the programs for release (build-package/) and makes the Debian
 # package with CPack; the last line printed is the path of the .deb.
 # The package is the same byte for byte on every build of one commit: its
-# time stamps are SOURCE_DATE_EPOCH, taken from the last commit when unset.
+# time stamps are SOURCE_DATE_EPOCH, taken when unset from the last commit
+# (or, outside a git checkout, from the date of the changelog's top entry).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+        date --date="$(sed -n 's/^ -- .*>  //p' packaging/changelog.in | head -n 1)" +%s)
     export SOURCE_DATE_EPOCH
 fi
 cmake --preset package >/dev/null

@@ -2,6 +2,7 @@
 // puts under a prefix, what the package holds and depends on, its lintian
 // report, the man pages and desktop entries, and the programs run from the
 // install tree and from the unpacked package.
+#include "package_trees.h"
 #include "program_fixture.h"
 
 #include <sys/stat.h>
@@ -18,76 +19,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Paths under the prefix.
-const std::set<std::string> INSTALLED = {
-    "bin/floor_sector_demo",
-    "bin/sector_demo",
-    "share/applications/floor_sector_demo.desktop",
-    "share/applications/sector_demo.desktop",
-    "share/man/man6/floor_sector_demo.6",
-    "share/man/man6/sector_demo.6",
-};
-// The same under /usr with the man pages compressed, and Debian's copyright and changelog.
-const std::set<std::string> PACKAGED = {
-    "usr/bin/floor_sector_demo",
-    "usr/bin/sector_demo",
-    "usr/share/applications/floor_sector_demo.desktop",
-    "usr/share/applications/sector_demo.desktop",
-    "usr/share/man/man6/floor_sector_demo.6.gz",
-    "usr/share/man/man6/sector_demo.6.gz",
-    "usr/share/doc/sector-demos/copyright",
-    "usr/share/doc/sector-demos/changelog.gz",
-};
-const char* const PROGRAMS[] = {"sector_demo", "floor_sector_demo"};
-
-// A temporary folder holding the install tree and the unpacked package, for the whole run.
-class Trees : public ::testing::Environment {
-public:
-    void SetUp() override {
-        char pattern[] = "/tmp/package_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        std::string output;
-        installStatus = runCommand({CMAKE_PROGRAM, "--install", BUILD_DIR, "--prefix", prefix()}, &output);
-        installOutput = output;
-        unpackStatus = runCommand({"dpkg-deb", "-x", PACKAGE_DEB, unpacked()}, &output);
-        unpackOutput = output;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string prefix() const { return root + "/prefix"; }
-    std::string unpacked() const { return root + "/unpacked"; }
-
-    std::string root;
-    int installStatus = -1;
-    std::string installOutput;
-    int unpackStatus = -1;
-    std::string unpackOutput;
-};
-
-Trees* trees = nullptr;
-
-// Every file and link below the folder, by its path relative to it.
-std::set<std::string> filesBelow(const std::string& folder) {
+// Paths under the prefix: each program's binary, man page, desktop entry,
+// icons and AppStream metadata, the last three named by its AppStream id.
+std::set<std::string> installedFiles() {
     std::set<std::string> files;
-    if (!fs::is_directory(folder)) return files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_directory()) files.insert(fs::relative(entry.path(), folder).string());
+    for (const std::string program : PROGRAMS) {
+        const std::string id = appId(program);
+        files.insert({"bin/" + program, "share/man/man6/" + program + ".6", "share/applications/" + id + ".desktop",
+                      "share/icons/hicolor/48x48/apps/" + id + ".png",
+                      "share/icons/hicolor/256x256/apps/" + id + ".png", "share/metainfo/" + id + ".metainfo.xml"});
     }
     return files;
-}
-
-std::string run(const std::vector<std::string>& argv, int* status = nullptr) {
-    std::string output;
-    const int result = runCommand(argv, &output);
-    if (status) *status = result;
-    return output;
-}
-
-std::string field(const std::string& name) {
-    std::string value = run({"dpkg-deb", "--field", PACKAGE_DEB, name});
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
 }
 
 // The lines of a man page's section, from its heading to the next heading.
@@ -104,31 +46,18 @@ std::string manSection(const std::string& page, const std::string& heading) {
     return section;
 }
 
-bool hasWord(const std::string& text, const std::string& word) {
-    return std::regex_search(text, std::regex("(^|[^A-Za-z])" + word + "([^A-Za-z]|$)"));
-}
-
-std::map<std::string, std::string> desktopEntry(const std::string& path) {
-    std::map<std::string, std::string> entry;
-    std::ifstream lines(path);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos) entry[line.substr(0, equals)] = line.substr(equals + 1);
+// The same under /usr with the man pages compressed, and Debian's copyright and changelog.
+std::set<std::string> packagedFiles() {
+    std::set<std::string> files = {"usr/share/doc/sector-demos/copyright", "usr/share/doc/sector-demos/changelog.gz"};
+    for (std::string file : installedFiles()) {
+        if (file.compare(file.size() - 2, 2, ".6") == 0) file += ".gz";
+        files.insert("usr/" + file);
     }
-    return entry;
+    return files;
 }
-
-class Installed : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(trees->installStatus, 0) << "cmake --install failed:\n" << trees->installOutput;
-        ASSERT_EQ(trees->unpackStatus, 0) << "dpkg-deb -x " << PACKAGE_DEB << " failed:\n" << trees->unpackOutput;
-    }
-};
 
 TEST_F(Installed, InstallPutsExactlyTheProgramsManPagesAndDesktopEntries) {
-    EXPECT_EQ(filesBelow(trees->prefix()), INSTALLED);
+    EXPECT_EQ(filesBelow(trees->prefix()), installedFiles());
     for (const char* program : PROGRAMS) {
         EXPECT_EQ(access((trees->prefix() + "/bin/" + program).c_str(), X_OK), 0) << program << " is not executable";
     }
@@ -142,8 +71,8 @@ TEST_F(Installed, PackageHoldsTheInstalledFilesUnderUsr) {
         const std::string path = line.substr(line.rfind(' ') + 1);
         if (path.back() != '/') listed.insert(path.substr(path.find("usr/")));
     }
-    EXPECT_EQ(listed, PACKAGED);
-    EXPECT_EQ(filesBelow(trees->unpacked()), PACKAGED);
+    EXPECT_EQ(listed, packagedFiles());
+    EXPECT_EQ(filesBelow(trees->unpacked()), packagedFiles());
 }
 
 TEST_F(Installed, PackageControlFieldsAreFilledIn) {
@@ -184,11 +113,13 @@ TEST_F(Installed, PackageDependsOnThePackagesOfTheLibrariesTheProgramsNeed) {
     }
 }
 
-TEST_F(Installed, LintianReportsNoErrors) {
+// Not even an informational or pedantic tag. As root lintian warns that it
+// runs as root; --allow-root is the promise that it may.
+TEST_F(Installed, LintianIsSilentEvenWhenPedantic) {
     int status = -1;
-    const std::string report = run({"lintian", PACKAGE_DEB}, &status);
+    const std::string report = run({"lintian", "--allow-root", "--info", "--pedantic", PACKAGE_DEB}, &status);
     EXPECT_EQ(status, 0) << report;
-    EXPECT_FALSE(std::regex_search(report, std::regex("(^|\n)E: "))) << report;
+    EXPECT_EQ(report, "");
 }
 
 class ProgramFiles : public Installed, public ::testing::WithParamInterface<const char*> {};
@@ -218,7 +149,7 @@ TEST_P(ProgramFiles, ManPageRendersWithoutWarningsAndNamesEveryKey) {
 }
 
 TEST_P(ProgramFiles, DesktopEntryIsValidAndStartsTheInstalledProgram) {
-    const std::string path = trees->prefix() + "/share/applications/" + GetParam() + ".desktop";
+    const std::string path = trees->prefix() + "/share/applications/" + appId(GetParam()) + ".desktop";
     int status = -1;
     EXPECT_EQ(run({"desktop-file-validate", path}, &status), "");
     EXPECT_EQ(status, 0);
@@ -240,6 +171,9 @@ struct InstalledScene {
     const SceneProfile* scene;
     const char* tree;  // "prefix" or "unpacked"
 };
+
+// Printed in test names as "Pimbosk from prefix", not as the bytes of the struct.
+void PrintTo(const InstalledScene& where, std::ostream* out) { *out << where.scene->title << " from " << where.tree; }
 
 const SceneProfile& inTree(const InstalledScene& where) {
     // Kept for the whole run: the fixture holds a reference to the profile.
@@ -277,7 +211,5 @@ INSTANTIATE_TEST_SUITE_P(Run, InstalledProgram,
                          [](const ::testing::TestParamInfo<InstalledScene>& param) {
                              return std::string(param.param.scene->title) + "_from_" + param.param.tree;
                          });
-
-const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(trees = new Trees);
 
 }  // namespace

@@ -1,0 +1,97 @@
+// The trees the package tests read, and their readers.
+#include "package_trees.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::string appId(const std::string& program) { return std::string(APP_ID_PREFIX) + "." + program; }
+
+void Trees::SetUp() {
+    char pattern[] = "/tmp/package_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    installStatus = runCommand({CMAKE_PROGRAM, "--install", BUILD_DIR, "--prefix", prefix()}, &installOutput);
+    unpackStatus = runCommand({"dpkg-deb", "-x", PACKAGE_DEB, unpacked()}, &unpackOutput);
+}
+
+void Trees::TearDown() { fs::remove_all(root); }
+
+Trees* trees = nullptr;
+namespace {
+const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(trees = new Trees);
+}
+
+void Installed::SetUp() {
+    ASSERT_EQ(trees->installStatus, 0) << "cmake --install failed:\n" << trees->installOutput;
+    ASSERT_EQ(trees->unpackStatus, 0) << "dpkg-deb -x " << PACKAGE_DEB << " failed:\n" << trees->unpackOutput;
+}
+
+std::string run(const std::vector<std::string>& argv, int* status) {
+    std::string output;
+    const int result = runCommand(argv, &output);
+    if (status) *status = result;
+    return output;
+}
+
+std::string field(const std::string& name) {
+    std::string value = run({"dpkg-deb", "--field", PACKAGE_DEB, name});
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::set<std::string> filesBelow(const std::string& folder) {
+    std::set<std::string> files;
+    if (!fs::is_directory(folder)) return files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) files.insert(fs::relative(entry.path(), folder).string());
+    }
+    return files;
+}
+
+std::map<std::string, std::string> desktopEntry(const std::string& path) {
+    std::map<std::string, std::string> entry;
+    std::ifstream lines(path);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) entry[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return entry;
+}
+
+bool hasWord(const std::string& text, const std::string& word) {
+    return std::regex_search(text, std::regex("(^|[^A-Za-z])" + word + "([^A-Za-z]|$)"));
+}
+
+Image readPng(const std::string& path) {
+    // Debian's ImageMagick by its full path; a plain "P6 W H 255" header then RGB bytes.
+    int status = -1;
+    const std::string ppm = run({"/usr/bin/convert", path, "-depth", "8", "ppm:-"}, &status);
+    Image image;
+    std::istringstream header(ppm);
+    std::string magic;
+    int maximum = 0;
+    if (status != 0 || !(header >> magic >> image.width >> image.height >> maximum) || magic != "P6") return {};
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    const std::size_t count = static_cast<std::size_t>(image.width * image.height);
+    if (ppm.size() < start + 3 * count) return {};
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto channel = [&](std::size_t c) { return static_cast<unsigned char>(ppm[start + 3 * i + c]); };
+        image.pixels.push_back({channel(0), channel(1), channel(2)});
+    }
+    return image;
+}

@@ -1,0 +1,53 @@
+// What the package tests share: the install tree and the unpacked package in
+// one temporary folder for the whole run, and small readers of what is in them.
+#pragma once
+
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+const char* const PROGRAMS[] = {"sector_demo", "floor_sector_demo"};
+
+// The program's AppStream id, which also names its desktop entry and icon.
+std::string appId(const std::string& program);
+
+// A temporary folder holding the install tree and the unpacked package, for the whole run.
+class Trees : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string prefix() const { return root + "/prefix"; }
+    std::string unpacked() const { return root + "/unpacked"; }
+
+    std::string root;
+    int installStatus = -1;
+    std::string installOutput;
+    int unpackStatus = -1;
+    std::string unpackOutput;
+};
+
+extern Trees* trees;
+
+// Every test that reads the trees: both must have been made.
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+// A command's standard output and error together, and its exit status if asked.
+std::string run(const std::vector<std::string>& argv, int* status = nullptr);
+// A control field of the package.
+std::string field(const std::string& name);
+std::string readFile(const std::string& path);
+// Every file and link below the folder, by its path relative to it.
+std::set<std::string> filesBelow(const std::string& folder);
+std::map<std::string, std::string> desktopEntry(const std::string& path);
+bool hasWord(const std::string& text, const std::string& word);
+// A PNG file's pixels, through Debian's ImageMagick; an empty image if it cannot be read.
+Image readPng(const std::string& path);
