@@ -117,7 +117,7 @@ TEST_F(Installed, PackageDependsOnThePackagesOfTheLibrariesTheProgramsNeed) {
 // runs as root; --allow-root is the promise that it may.
 TEST_F(Installed, LintianIsSilentEvenWhenPedantic) {
     int status = -1;
-    const std::string report = run({"lintian", "--allow-root", "--info", "--pedantic", PACKAGE_DEB}, &status);
+    const std::string report = run({"lintian", "--allow-root", "--display-info", "--pedantic", PACKAGE_DEB}, &status);
     EXPECT_EQ(status, 0) << report;
     EXPECT_EQ(report, "");
 }
