@@ -1,0 +1,255 @@
+// The browser engines the pages are tested and measured in, one row each,
+// behind one small page interface: Chromium and Firefox through
+// puppeteer-core (CDP and WebDriver BiDi), WebKit through WebKitWebDriver
+// (W3C WebDriver). Every browser, driver and Xvfb started here is ended by
+// its process id, also when a test fails or the process exits early.
+import { spawn } from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+
+export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const START_TIMEOUT_MS = 15000;
+const POLL_MS = 50;
+
+// Process groups started here, ended together at exit whatever happened.
+const started = new Set();
+process.on('exit', () => [...started].forEach(endProcessGroup));
+
+export function endProcessGroup(pid) {
+  try {
+    process.kill(-pid, 'SIGKILL');
+  } catch {
+    // already gone
+  }
+  started.delete(pid);
+}
+
+export const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
+
+/** A private X server; Firefox and WebKit draw WebGL through Mesa there. */
+export async function startXvfb() {
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    { detached: true, stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  started.add(child.pid);
+  let text = '';
+  child.stdio[3].on('data', (data) => { text += data; });
+  for (const deadline = Date.now() + START_TIMEOUT_MS; !text.includes('\n'); await sleep(POLL_MS)) {
+    if (Date.now() > deadline || child.exitCode !== null) throw new Error('Xvfb did not start');
+  }
+  return { display: `:${text.trim()}`, pid: child.pid };
+}
+
+// Watches the page from its first script on: CSP violations and uncaught
+// errors that the page itself does not handle.
+const WATCH = `
+  window.__watch = { violations: [], errors: [] };
+  document.addEventListener('securitypolicyviolation', (e) => {
+    window.__watch.violations.push(e.violatedDirective + ' ' + e.blockedURI);
+  });
+  // Looked at once the event has reached every listener: the page marks the
+  // program's own end as handled.
+  window.addEventListener('error', (e) => {
+    setTimeout(() => { if (!e.defaultPrevented) window.__watch.errors.push(String(e.message)); });
+  });
+  window.addEventListener('unhandledrejection', (e) => { window.__watch.errors.push(String(e.reason)); });`;
+
+// A page in a browser driven by puppeteer.
+async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, isMobile = false, hasTouch = false }) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor, isMobile, hasTouch });
+  await page.evaluateOnNewDocument(WATCH);
+  let errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => { errors.push(String(error)); });
+  return {
+    raw: page,
+    async goto(url) {
+      errors = [];
+      await page.goto(url);
+    },
+    // body is a function body; it may return a promise.
+    evaluate(body, ...args) {
+      return page.evaluate(`(async function () { ${body} }).apply(null, ${JSON.stringify(args)})`);
+    },
+    async press(keys) {
+      for (const key of keys) {
+        // A capital is typed with Shift held, as on a keyboard.
+        const shifted = /^[A-Z]$/.test(key);
+        if (shifted) await page.keyboard.down('Shift');
+        await page.keyboard.press(key);
+        if (shifted) await page.keyboard.up('Shift');
+      }
+    },
+    click: (selector) => page.click(selector),
+    tap: (selector) => page.tap(selector),
+    screenshot: () => page.screenshot({ type: 'png' }),
+    errors: () => errors,
+    close: () => page.close(),
+  };
+}
+
+async function puppeteerBrowser(options) {
+  const browser = await puppeteer.launch({ protocolTimeout: 60000, ...options });
+  const { pid } = browser.process();
+  started.add(pid);
+  return {
+    newPage: (viewport) => puppeteerPage(browser, viewport),
+    pid,
+    async close() {
+      try {
+        await browser.close();
+      } finally {
+        endProcessGroup(pid);
+      }
+    },
+  };
+}
+
+function chromiumArguments(extra = []) {
+  // SwiftShader gives WebGL without a GPU; no background requests to a
+  // network that is not there.
+  return ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--hide-scrollbars', '--no-first-run',
+    '--disable-sync', '--disable-background-networking', '--disable-component-update', '--disable-quic',
+    ...(process.getuid() === 0 ? ['--no-sandbox'] : []), ...extra];
+}
+
+function launchChromium({ extraArguments = [] } = {}) {
+  return puppeteerBrowser({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArguments(extraArguments) });
+}
+
+// Headless Firefox has no WebGL here: it runs with a window on a private Xvfb.
+async function launchFirefox({ prefs = {} } = {}) {
+  const xvfb = await startXvfb();
+  try {
+    const browser = await puppeteerBrowser({
+      browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false,
+      env: { ...process.env, DISPLAY: xvfb.display }, extraPrefsFirefox: prefs,
+    });
+    return { ...browser, async close() { try { await browser.close(); } finally { endProcessGroup(xvfb.pid); } } };
+  } catch (error) {
+    endProcessGroup(xvfb.pid);
+    throw error;
+  }
+}
+
+// W3C WebDriver over HTTP, as much of it as the tests use.
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const WEBDRIVER_KEYS = { Escape: '\uE00C', Shift: '\uE008' };
+
+async function launchWebKit() {
+  const xvfb = await startXvfb();
+  const port = 20000 + (process.pid % 20000);
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    detached: true, stdio: 'ignore', env: { ...process.env, DISPLAY: xvfb.display },
+  });
+  started.add(driver.pid);
+  const close = () => { endProcessGroup(driver.pid); endProcessGroup(xvfb.pid); };
+  async function call(method, path, body) {
+    const response = await fetch(`http://127.0.0.1:${port}${path}`, {
+      method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+    return value;
+  }
+  try {
+    for (const deadline = Date.now() + START_TIMEOUT_MS; ; await sleep(POLL_MS)) {
+      try {
+        if ((await call('GET', '/status')).ready) break;
+      } catch (error) {
+        if (Date.now() > deadline) throw error;
+      }
+    }
+  } catch (error) {
+    close();
+    throw error;
+  }
+  return {
+    pid: driver.pid,
+    async newPage({ width, height }) {
+      const { sessionId } = await call('POST', '/session', {
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
+      });
+      const session = (method, path, body) => call(method, `/session/${sessionId}${path}`, body);
+      const evaluate = (body, ...args) => session('POST', '/execute/sync', { script: body, args });
+      const find = async (selector) => (await session('POST', '/element', { using: 'css selector', value: selector }))[ELEMENT];
+      // The window's size, so that the page's viewport is the one asked for.
+      await session('POST', '/window/rect', { width, height });
+      const [innerWidth, innerHeight] = await evaluate('return [innerWidth, innerHeight];');
+      await session('POST', '/window/rect', { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+      return {
+        async goto(url) {
+          await session('POST', '/url', { url });
+          // Only now can the watch begin: WebDriver has no script for new documents.
+          await evaluate(WATCH);
+        },
+        // WebDriver runs a function body with the arguments as `arguments`.
+        evaluate,
+        async press(keys) {
+          const actions = [];
+          for (const key of keys) {
+            const value = WEBDRIVER_KEYS[key] ?? key;
+            const shifted = /^[A-Z]$/.test(key);
+            if (shifted) actions.push({ type: 'keyDown', value: WEBDRIVER_KEYS.Shift });
+            actions.push({ type: 'keyDown', value }, { type: 'keyUp', value });
+            if (shifted) actions.push({ type: 'keyUp', value: WEBDRIVER_KEYS.Shift });
+          }
+          await session('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+          await session('DELETE', '/actions');
+        },
+        async click(selector) {
+          await session('POST', `/element/${await find(selector)}/click`, {});
+        },
+        tap() {
+          throw new Error('WebKitWebDriver has no touch');
+        },
+        // The element screenshot of a WebGL canvas comes out black here; the page's is right.
+        screenshot: async () => Buffer.from(await session('GET', '/screenshot'), 'base64'),
+        errors: () => [],
+        close: () => session('DELETE', ''),
+      };
+    },
+    close,
+  };
+}
+
+/**
+ * One row an engine. What an engine cannot do, or need not repeat, is said
+ * in its row; the cases never fork on the engine's name.
+ */
+export const ENGINES = [
+  {
+    name: 'chromium',
+    launch: launchChromium,
+    // Device pixel ratio, touch and the network's state are emulated.
+    deviceScale: true,
+    touch: true,
+    offline: true,
+    // The storm and the empty-folder check need to run in one engine only.
+    once: true,
+    withoutWebGL: () => launchChromium({ extraArguments: ['--disable-3d-apis'] }),
+    consoleErrors: true,
+  },
+  {
+    name: 'firefox',
+    launch: launchFirefox,
+    deviceScale: true,
+    touch: false,
+    offline: false,
+    once: false,
+    withoutWebGL: () => launchFirefox({ prefs: { 'webgl.disabled': true } }),
+    consoleErrors: true,
+  },
+  {
+    name: 'webkit',
+    launch: launchWebKit,
+    // MiniBrowser's device pixel ratio is the screen's, 1 on Xvfb, and
+    // WebKitWebDriver has neither touch nor a log of the console; the
+    // watch of errors and policy violations begins after the page loads.
+    deviceScale: false,
+    touch: false,
+    offline: false,
+    once: false,
+    withoutWebGL: null,
+    consoleErrors: false,
+  },
+];

@@ -1,0 +1,347 @@
+// The web pages in real browsers, against the native programs in the same run.
+//
+// One set of cases runs in every engine of engines.mjs; WEB_ENGINE picks one
+// (CTest runs one engine a test). Each picture case brings the page and the
+// native program (on a private Xvfb, through native_picture) to the same
+// state and compares them by the rule of pictures.mjs. The environment names
+// WEB_PAGES_DIR (the built pages), NATIVE_PICTURE and the native programs.
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { ENGINES, sleep } from './engines.mjs';
+import { Picture, nativePrograms, pictureDifferences, unevenBlocks } from './pictures.mjs';
+
+const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const PROGRAMS = {
+  sector_demo: { title: 'Pimbosk', path: process.env.SECTOR_DEMO },
+  floor_sector_demo: { title: 'Dusvelk', path: process.env.FLOOR_SECTOR_DEMO },
+};
+const DESKTOP = { width: 800, height: 720 };
+const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// A finger's target on a touch screen, in CSS pixels.
+const TAP_SIZE = 44;
+const SETTLE_QUIET_MS = 300;
+const SETTLE_TIMEOUT_MS = 8000;
+const PAGE_TIMEOUT_MS = 15000;
+const CASE_TIMEOUT_MS = 180000;
+const GL_INVALID_OPERATION = 0x0502;
+const RUNNING = 'The program is running.';
+const ENDED_0 = 'The program ended with status 0.';
+const ENDED_1 = 'The program ended with status 1.';
+const GL_ERROR_LINES = 'Error while using OpenGL.\nAborting...\n';
+const key = (name) => `button[data-key="${name}"]`;
+const size = (name) => `button[data-size="${name}"]`;
+
+const natives = nativePrograms({ tool: process.env.NATIVE_PICTURE, programs: PROGRAMS });
+after(() => natives.close());
+
+// What the page shows and says.
+const status = (page) => page.evaluate("return document.getElementById('status').textContent;");
+const printed = (page) => page.evaluate("return document.getElementById('output').textContent;");
+const watched = (page) => page.evaluate('return window.__watch;');
+
+async function waitFor(page, condition, what) {
+  for (const deadline = Date.now() + PAGE_TIMEOUT_MS; !(await condition()); await sleep(50)) {
+    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}; the page says "${await status(page)}"`);
+  }
+}
+
+/** The canvas as shown, in device pixels, once it has stopped changing. */
+async function picture(page) {
+  const [left, top, width, height, ratio] = await page.evaluate(
+    "const r = document.getElementById('canvas').getBoundingClientRect();"
+    + 'return [r.left, r.top, r.width, r.height, devicePixelRatio];');
+  const shot = async () => Picture.fromPng(await page.screenshot()).crop(
+    Math.round(left * ratio), Math.round(top * ratio), Math.round(width * ratio), Math.round(height * ratio));
+  let last = await shot();
+  for (let changed = Date.now(), start = changed; Date.now() - start < SETTLE_TIMEOUT_MS;) {
+    await sleep(50);
+    const now = await shot();
+    if (!now.equals(last)) [last, changed] = [now, Date.now()];
+    else if (Date.now() - changed >= SETTLE_QUIET_MS) break;
+  }
+  return last;
+}
+
+async function open(page, file) {
+  await page.goto(pathToFileURL(file).href);
+  await waitFor(page, async () => (await status(page)) === RUNNING, 'the program to start');
+  return picture(page);
+}
+
+async function typeKeys(page, keys) {
+  await page.press(keys);
+  return picture(page);
+}
+
+async function click(page, ...selectors) {
+  for (const selector of selectors) await page.click(selector);
+  return picture(page);
+}
+
+function assertSamePicture(observed, expected, what, reach = 0) {
+  const differences = pictureDifferences(observed, expected, reach);
+  assert.deepEqual(differences, [], `${what}, the page against the native window:\n  ${differences.join('\n  ')}`);
+}
+
+// No uncaught error, no error in the console, no request the policy refused.
+async function assertQuiet(engine, page) {
+  const { violations, errors } = await watched(page);
+  assert.deepEqual(violations, [], 'the page broke its own content security policy');
+  assert.deepEqual(errors, [], 'uncaught errors');
+  if (engine.consoleErrors) assert.deepEqual(page.errors(), [], 'errors in the console');
+}
+
+async function allButtonsDisabled(page) {
+  return page.evaluate("return [...document.querySelectorAll('button')].every((b) => b.disabled);");
+}
+
+const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
+
+for (const engine of selected) {
+  describe(engine.name, { timeout: CASE_TIMEOUT_MS * 20 }, () => {
+    let browser;
+    let page;
+    before(async () => {
+      browser = await engine.launch();
+      page = await browser.newPage(DESKTOP);
+    });
+    after(async () => {
+      await browser?.close();
+    });
+
+    for (const [program, { title }] of Object.entries(PROGRAMS)) {
+      const file = join(process.env.WEB_PAGES_DIR, `${program}.html`);
+      const native = (keys, atSize) => natives.state(program, keys, atSize);
+
+      describe(title, { timeout: CASE_TIMEOUT_MS }, () => {
+        it('shows the native title, canvas size and printed lines, and the program icon', async () => {
+          const { picture: expected, printed: lines } = await native();
+          await open(page, file);
+          assert.equal(await page.evaluate('return document.title;'), title);
+          assert.equal(await page.evaluate("return document.querySelector('h1').textContent;"), title);
+          assert.deepEqual(await page.evaluate("const c = document.getElementById('canvas'); return [c.width, c.height];"),
+            [expected.width, expected.height]);
+          assert.equal(await printed(page), lines);
+          assert.equal(lines.split('\n').length, 3);
+          const icon = readFileSync(join(SOURCE_DIR, program, 'icons', '48.png')).toString('base64');
+          assert.equal(await page.evaluate("return document.querySelector('link[rel=icon]').href;"),
+            `data:image/png;base64,${icon}`);
+          await assertQuiet(engine, page);
+        });
+
+        it('turns with the keys as natively, with nothing clicked', async () => {
+          for (const [what, keys] of [['at start', []], ['after six x', Array(6).fill('x')],
+            ['after six z', Array(6).fill('z')], ['after X then Z', ['X', 'Z']]]) {
+            const { picture: expected } = await native(keys);
+            await open(page, file);
+            assert.equal(await page.evaluate('return document.activeElement === document.body;'), true,
+              'something on the page has the focus');
+            const shown = await typeKeys(page, keys);
+            assert.ok(shown.countYellow() > 1000, `${what}: ${shown}`);
+            assertSamePicture(shown, expected, what);
+          }
+          await assertQuiet(engine, page);
+        });
+
+        it('sends the keys from its buttons', async () => {
+          await open(page, file);
+          assertSamePicture(await click(page, key('x'), key('X'), key('X')), (await native(['x', 'x', 'x'])).picture,
+            'after the buttons x, X and X');
+          assertSamePicture(await click(page, key('z'), key('Z')), (await native(['x'])).picture,
+            'after the buttons x, X, X, z and Z');
+          await click(page, key('Escape'));
+          assert.equal(await status(page), ENDED_0);
+        });
+
+        it('ends with status 0 on Esc, and later keys change nothing', async () => {
+          await open(page, file);
+          await typeKeys(page, ['x']);
+          const ended = await typeKeys(page, ['Escape']);
+          assert.equal(await status(page), ENDED_0);
+          // Keys that would turn the figure (a net +10 degrees), then Esc again.
+          assert.ok((await typeKeys(page, ['x', 'X', 'Escape'])).equals(ended), 'the picture changed after the end');
+          assert.equal(await status(page), ENDED_0);
+          assert.ok(await allButtonsDisabled(page));
+          await assertQuiet(engine, page);
+        });
+
+        it('ends with status 1 after a GL error, and later keys change nothing', async () => {
+          const { printed: lines } = await native();
+          await open(page, file);
+          // The browser's GL reports an error from now on, as a driver would.
+          await page.evaluate(`Module.ctx.getError = () => ${GL_INVALID_OPERATION};`);
+          await typeKeys(page, ['x']);
+          assert.equal(await printed(page), lines + GL_ERROR_LINES);
+          assert.equal(await status(page), ENDED_1);
+          const ended = await picture(page);
+          assert.ok((await typeKeys(page, ['x', 'X'])).equals(ended), 'the picture changed after the end');
+          assert.equal(await printed(page), lines + GL_ERROR_LINES);
+          assert.ok(await allButtonsDisabled(page));
+          await assertQuiet(engine, page);
+        });
+
+        it('resizes by the native reshape rule', async () => {
+          const start = await open(page, file);
+          // Resized, a unit is no longer a whole number of pixels.
+          assertSamePicture(await click(page, size('300x300')), (await native([], [300, 300])).picture, 'at 300 x 300', 1);
+          await typeKeys(page, Array(6).fill('x'));
+          assertSamePicture(await click(page, size('640x480')), (await native(Array(6).fill('x'), [640, 480])).picture,
+            'at 640 x 480 after six x', 1);
+          await typeKeys(page, Array(6).fill('z'));
+          assert.ok((await click(page, size('start'))).equals(start), 'as started is not the first picture');
+        });
+
+        it('has no accessibility violations, a named canvas and an announced status', async () => {
+          await open(page, file);
+          await page.evaluate(AXE);
+          const violations = await page.evaluate(`
+            const result = await axe.run(document, { runOnly: { type: 'tag',
+              values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] } });
+            return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(', '));`);
+          assert.deepEqual(violations, []);
+          const [role, label] = await page.evaluate(
+            "const c = document.getElementById('canvas'); return [c.getAttribute('role'), c.getAttribute('aria-label')];");
+          assert.equal(role, 'img');
+          assert.match(label, /60-degree sector/);
+          // A live region: a screen reader says each new status.
+          assert.equal(await page.evaluate("return document.getElementById('status').getAttribute('role');"), 'status');
+        });
+
+        it('lets nothing be fetched, and breaks no rule of its policy while it runs', async () => {
+          await open(page, file);
+          const policy = await page.evaluate(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;");
+          assert.match(policy, /default-src 'none'/);
+          assert.doesNotMatch(policy, /https?:|\*/, 'the policy allows a network source');
+          await typeKeys(page, ['x', 'z']);
+          await assertQuiet(engine, page);
+          // A request the page's own script might make is refused.
+          const outcome = await page.evaluate(`
+            try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch (error) { return 'refused'; }`);
+          assert.equal(outcome, 'refused');
+          const { violations } = await watched(page);
+          assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
+        });
+
+        it('shows each window pixel as an exact 2 x 2 block at device pixel ratio 2', { skip: !engine.deviceScale }, async () => {
+          const dense = await browser.newPage({ ...DESKTOP, deviceScaleFactor: 2 });
+          try {
+            for (const keys of [[], Array(6).fill('x')]) {
+              const { picture: expected } = await native(keys);
+              await open(dense, file);
+              const shown = await typeKeys(dense, keys);
+              assert.deepEqual(unevenBlocks(shown, 2), [], 'smoothed, not in 2 x 2 blocks');
+              assertSamePicture(shown, expected.scaled(2), `after ${keys.length} x at device pixel ratio 2`);
+            }
+          } finally {
+            await dense.close();
+          }
+        });
+
+        it('fits a phone: no sideways scrolling, the whole canvas, buttons to tap', { skip: !engine.touch }, async () => {
+          const phone = await browser.newPage(PHONE);
+          try {
+            const start = await open(phone, file);
+            const layout = await phone.evaluate(`
+              const c = document.getElementById('canvas').getBoundingClientRect();
+              return { scrollWidth: document.documentElement.scrollWidth, innerWidth,
+                canvas: [c.left, c.top, c.right, c.width, c.height],
+                buttons: [...document.querySelectorAll('button')].map((b) => b.getBoundingClientRect().height) };`);
+            assert.ok(layout.scrollWidth <= layout.innerWidth, `the page scrolls sideways: ${JSON.stringify(layout)}`);
+            const [left, , right, width, height] = layout.canvas;
+            const { picture: expected } = await native();
+            assert.ok(left >= 0 && right <= layout.innerWidth, `the canvas is cut off: ${layout.canvas}`);
+            assert.ok(Math.abs(width / height - expected.width / expected.height) < 0.01, `aspect ${width} x ${height}`);
+            assert.ok(layout.buttons.every((h) => h >= TAP_SIZE), `buttons lower than ${TAP_SIZE}: ${layout.buttons}`);
+            // A tap on x shows what the key x shows.
+            await phone.tap(key('x'));
+            const tapped = await picture(phone);
+            assert.ok(!tapped.equals(start), 'the tap did not turn the figure');
+            await open(phone, file);
+            assert.ok((await typeKeys(phone, ['x'])).equals(tapped), 'a tap on x is not the key x');
+          } finally {
+            await phone.close();
+          }
+        });
+
+        it('is right after a storm of 2,000 keys', { skip: !engine.once }, async () => {
+          // A fixed sequence: x, X, z, Z and keys the program ignores.
+          let seed = 8;
+          const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
+          const choices = ['x', 'X', 'z', 'Z', 'a', 'q', '1', ' '];
+          const keys = Array.from({ length: 2000 }, () => choices[Math.floor(random() * choices.length)]);
+          const net = keys.filter((k) => 'xX'.includes(k)).length - keys.filter((k) => 'zZ'.includes(k)).length;
+          await open(page, file);
+          const lines = await printed(page);
+          const shown = await typeKeys(page, keys);
+          assert.equal(await status(page), RUNNING);
+          assert.equal(await printed(page), lines);
+          assertSamePicture(shown, (await native(Array(Math.abs(net) % 72).fill(net > 0 ? 'x' : 'z'))).picture,
+            `after 2,000 keys, net ${net} turns`);
+          await assertQuiet(engine, page);
+        });
+
+        it('works alone in an empty folder with the network off', { skip: !engine.offline }, async () => {
+          const folder = mkdtempSync(join(tmpdir(), 'alone.'));
+          const alone = join(folder, `${program}.html`);
+          copyFileSync(file, alone);
+          const requests = [];
+          const listen = (request) => { if (!request.url().startsWith('data:')) requests.push(request.url()); };
+          page.raw.on('request', listen);
+          await page.raw.setOfflineMode(true);
+          try {
+            const shown = await open(page, alone);
+            const { picture: expected, printed: lines } = await native();
+            assertSamePicture(shown, expected, 'offline, at start');
+            assert.equal(await printed(page), lines);
+            // The WebAssembly is a data: URL inside the page; anything else would be fetched.
+            assert.deepEqual(requests, [pathToFileURL(alone).href]);
+          } finally {
+            await page.raw.setOfflineMode(false);
+            page.raw.off('request', listen);
+            rmSync(folder, { recursive: true, force: true });
+          }
+        });
+      });
+    }
+
+    describe('without WebGL', { skip: !engine.withoutWebGL, timeout: CASE_TIMEOUT_MS }, () => {
+      let bare;
+      let barePage;
+      before(async () => {
+        bare = await engine.withoutWebGL();
+        barePage = await bare.newPage(DESKTOP);
+      });
+      after(async () => {
+        await bare?.close();
+      });
+
+      it('says so in plain words, disables the buttons and does not start the program', async () => {
+        for (const program of Object.keys(PROGRAMS)) {
+          await barePage.goto(pathToFileURL(join(process.env.WEB_PAGES_DIR, `${program}.html`)).href);
+          await sleep(1000);
+          const said = await status(barePage);
+          assert.match(said, /WebGL/);
+          assert.match(said, /another browser/);
+          assert.match(said, /turn WebGL on/);
+          assert.ok(await allButtonsDisabled(barePage));
+          assert.equal(await printed(barePage), '', 'the program started');
+          await barePage.press(['x']);
+          await sleep(300);
+          assert.equal(await status(barePage), said);
+          await assertQuiet(engine, barePage);
+          await barePage.evaluate(AXE);
+          assert.deepEqual(await barePage.evaluate(
+            "return (await axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa'] } }))"
+            + '.violations.map((v) => v.id);'), []);
+        }
+      });
+    });
+  });
+}
