@@ -6,9 +6,10 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format)
 # A private X server with Mesa's software renderer, key presses and screenshots.
 DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
 # The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
-# browser tests (headless Chromium through ChromeDriver and Selenium).
+# browsers the pages are tested in: Chromium and Firefox driven by
+# puppeteer-core from npm, WebKit's MiniBrowser through WebKitWebDriver.
 WEB_PACKAGES=(cmake emscripten node-acorn)
-BROWSER_PACKAGES=(chromium chromium-driver python3-selenium)
+BROWSER_PACKAGES=(nodejs chromium firefox-esr webkit2gtk-driver)
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)
@@ -40,4 +41,15 @@ ensure_packages() {
     echo "Installing ${missing[*]}..."
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# ensure_node_modules: the npm modules of package-lock.json in node_modules/,
+# installed with `npm ci` when missing or when the lock file has changed.
+ensure_node_modules() {
+    command -v npm >/dev/null || ensure_packages npm
+    if ! cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null; then
+        echo "Installing the npm modules of package-lock.json..."
+        npm ci --no-audit --no-fund --loglevel=error >/dev/null
+        cp package-lock.json node_modules/.installed-lock.json
+    fi
 }

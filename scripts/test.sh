@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the tests need, checks the sources' layout, builds the web
+# Installs what the tests need (Debian packages, the npm modules of
+# package-lock.json), checks the sources' layout, builds the web
 # pages (build-web/), the Debian package (build-package/) and the test
 # configuration (build-test/) and runs every test, then the unit tests again
 # under the address, undefined-behaviour and float-cast-overflow sanitizers
@@ -10,6 +11,7 @@ source scripts/common.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
     "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}"
+ensure_node_modules
 ./scripts/check_format.sh
 ./scripts/web.sh >/dev/null
 ./scripts/package.sh >/dev/null

@@ -70,14 +70,18 @@ async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, is
     evaluate(body, ...args) {
       return page.evaluate(`(async function () { ${body} }).apply(null, ${JSON.stringify(args)})`);
     },
+    // Each call sends its event at once, in order, and keeps the Shift
+    // state: the presses are not waited for one by one.
     async press(keys) {
+      const sent = [];
       for (const key of keys) {
         // A capital is typed with Shift held, as on a keyboard.
         const shifted = /^[A-Z]$/.test(key);
-        if (shifted) await page.keyboard.down('Shift');
-        await page.keyboard.press(key);
-        if (shifted) await page.keyboard.up('Shift');
+        if (shifted) sent.push(page.keyboard.down('Shift'));
+        sent.push(page.keyboard.down(key), page.keyboard.up(key));
+        if (shifted) sent.push(page.keyboard.up('Shift'));
       }
+      await Promise.all(sent);
     },
     click: (selector) => page.click(selector),
     tap: (selector) => page.tap(selector),
@@ -135,11 +139,12 @@ async function launchFirefox({ prefs = {} } = {}) {
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const WEBDRIVER_KEYS = { Escape: '\uE00C', Shift: '\uE008' };
 
-async function launchWebKit() {
+// scale: GTK's window scale, which is the page's device pixel ratio.
+async function launchWebKit({ scale = 1 } = {}) {
   const xvfb = await startXvfb();
-  const port = 20000 + (process.pid % 20000);
+  const port = 20000 + ((process.pid * 2 + scale) % 20000);
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    detached: true, stdio: 'ignore', env: { ...process.env, DISPLAY: xvfb.display },
+    detached: true, stdio: 'ignore', env: { ...process.env, DISPLAY: xvfb.display, GDK_SCALE: String(scale) },
   });
   started.add(driver.pid);
   const close = () => { endProcessGroup(driver.pid); endProcessGroup(xvfb.pid); };
@@ -212,6 +217,23 @@ async function launchWebKit() {
   };
 }
 
+// A page at device pixel ratio 2 in a browser that can emulate it.
+async function densePuppeteerPage(browser, viewport) {
+  return browser.newPage({ ...viewport, deviceScaleFactor: 2 });
+}
+
+// WebKit takes its ratio from the screen: a second MiniBrowser, scaled by GTK.
+async function denseWebKitPage(_, viewport) {
+  const browser = await launchWebKit({ scale: 2 });
+  try {
+    const page = await browser.newPage(viewport);
+    return { ...page, async close() { try { await page.close(); } finally { browser.close(); } } };
+  } catch (error) {
+    browser.close();
+    throw error;
+  }
+}
+
 /**
  * One row an engine. What an engine cannot do, or need not repeat, is said
  * in its row; the cases never fork on the engine's name.
@@ -220,9 +242,12 @@ export const ENGINES = [
   {
     name: 'chromium',
     launch: launchChromium,
-    // Device pixel ratio, touch and the network's state are emulated.
-    deviceScale: true,
+    dense: densePuppeteerPage,
+    denseSmoothed: false,
+    // A viewport 360 pixels wide, with touch.
+    narrow: true,
     touch: true,
+    // The network's state is emulated: the empty-folder check runs here.
     offline: true,
     // The storm and the empty-folder check need to run in one engine only.
     once: true,
@@ -232,7 +257,10 @@ export const ENGINES = [
   {
     name: 'firefox',
     launch: launchFirefox,
-    deviceScale: true,
+    dense: densePuppeteerPage,
+    denseSmoothed: false,
+    // WebDriver BiDi sets a 360-pixel viewport, but has no touch to emulate.
+    narrow: true,
     touch: false,
     offline: false,
     once: false,
@@ -242,13 +270,18 @@ export const ENGINES = [
   {
     name: 'webkit',
     launch: launchWebKit,
-    // MiniBrowser's device pixel ratio is the screen's, 1 on Xvfb, and
-    // WebKitWebDriver has neither touch nor a log of the console; the
-    // watch of errors and policy violations begins after the page loads.
-    deviceScale: false,
+    dense: denseWebKitPage,
+    // WebKitGTK scales a WebGL canvas with smoothing whatever its
+    // image-rendering: the case runs and reports, as a known difference.
+    denseSmoothed: true,
+    // MiniBrowser's window is at least 447 pixels wide, and WebKitWebDriver
+    // has neither touch nor a log of the console; the watch of errors and
+    // policy violations begins once the page has loaded.
+    narrow: false,
     touch: false,
     offline: false,
     once: false,
+    // WebKitGTK has no switch for WebGL that a test can set.
     withoutWebGL: null,
     consoleErrors: false,
   },

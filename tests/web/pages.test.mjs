@@ -22,10 +22,10 @@ const PROGRAMS = {
   floor_sector_demo: { title: 'Dusvelk', path: process.env.FLOOR_SECTOR_DEMO },
 };
 const DESKTOP = { width: 800, height: 720 };
-const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE = { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 // A finger's target on a touch screen, in CSS pixels.
 const TAP_SIZE = 44;
-const SETTLE_QUIET_MS = 300;
+const SETTLE_QUIET_MS = 150;
 const SETTLE_TIMEOUT_MS = 8000;
 const PAGE_TIMEOUT_MS = 15000;
 const CASE_TIMEOUT_MS = 180000;
@@ -51,10 +51,14 @@ async function waitFor(page, condition, what) {
   }
 }
 
-/** The canvas as shown, in device pixels, once it has stopped changing. */
+/**
+ * The canvas as shown, in device pixels, once it has stopped changing: after
+ * two animation frames (GLUT draws in the next one), then unchanged for a while.
+ */
 async function picture(page) {
   const [left, top, width, height, ratio] = await page.evaluate(
-    "const r = document.getElementById('canvas').getBoundingClientRect();"
+    'await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));'
+    + "const r = document.getElementById('canvas').getBoundingClientRect();"
     + 'return [r.left, r.top, r.width, r.height, devicePixelRatio];');
   const shot = async () => Picture.fromPng(await page.screenshot()).crop(
     Math.round(left * ratio), Math.round(top * ratio), Math.round(width * ratio), Math.round(height * ratio));
@@ -229,12 +233,15 @@ for (const engine of selected) {
           assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
         });
 
-        it('shows each window pixel as an exact 2 x 2 block at device pixel ratio 2', { skip: !engine.deviceScale }, async () => {
-          const dense = await browser.newPage({ ...DESKTOP, deviceScaleFactor: 2 });
+        it('shows each window pixel as an exact 2 x 2 block at device pixel ratio 2', {
+          todo: engine.denseSmoothed && 'this engine smooths a scaled WebGL canvas',
+        }, async () => {
+          const dense = await engine.dense(browser, DESKTOP);
           try {
             for (const keys of [[], Array(6).fill('x')]) {
               const { picture: expected } = await native(keys);
               await open(dense, file);
+              assert.equal(await dense.evaluate('return devicePixelRatio;'), 2);
               const shown = await typeKeys(dense, keys);
               assert.deepEqual(unevenBlocks(shown, 2), [], 'smoothed, not in 2 x 2 blocks');
               assertSamePicture(shown, expected.scaled(2), `after ${keys.length} x at device pixel ratio 2`);
@@ -244,8 +251,8 @@ for (const engine of selected) {
           }
         });
 
-        it('fits a phone: no sideways scrolling, the whole canvas, buttons to tap', { skip: !engine.touch }, async () => {
-          const phone = await browser.newPage(PHONE);
+        it('fits a narrow screen: no sideways scrolling, the whole canvas; on touch, buttons to tap', { skip: !engine.narrow }, async () => {
+          const phone = await browser.newPage(engine.touch ? PHONE : { width: PHONE.width, height: PHONE.height });
           try {
             const start = await open(phone, file);
             const layout = await phone.evaluate(`
@@ -253,11 +260,13 @@ for (const engine of selected) {
               return { scrollWidth: document.documentElement.scrollWidth, innerWidth,
                 canvas: [c.left, c.top, c.right, c.width, c.height],
                 buttons: [...document.querySelectorAll('button')].map((b) => b.getBoundingClientRect().height) };`);
+            assert.equal(layout.innerWidth, PHONE.width);
             assert.ok(layout.scrollWidth <= layout.innerWidth, `the page scrolls sideways: ${JSON.stringify(layout)}`);
             const [left, , right, width, height] = layout.canvas;
             const { picture: expected } = await native();
             assert.ok(left >= 0 && right <= layout.innerWidth, `the canvas is cut off: ${layout.canvas}`);
             assert.ok(Math.abs(width / height - expected.width / expected.height) < 0.01, `aspect ${width} x ${height}`);
+            if (!engine.touch) return;
             assert.ok(layout.buttons.every((h) => h >= TAP_SIZE), `buttons lower than ${TAP_SIZE}: ${layout.buttons}`);
             // A tap on x shows what the key x shows.
             await phone.tap(key('x'));
