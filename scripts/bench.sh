@@ -4,12 +4,13 @@
 #   scene_bench.txt   our CPU cost of a frame, GL calls going to a counting sink
 #   screen_bench.md   start to first frame and frames per second, under Xvfb
 #   frame_profile.txt a frame's instructions, our code against the driver (callgrind)
-#   web_bench.md      the web pages in headless Chromium: size, first frame, a storm
+#   web_bench.md      the web pages in Chromium, Firefox and WebKit: size, first frame, a storm
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" libbenchmark-dev valgrind
+ensure_node_modules
 ./scripts/web.sh >/dev/null
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
@@ -20,8 +21,7 @@ trap 'rm -rf "$work"' EXIT
 
 build-bench/bench/scene_bench --benchmark_min_time=0.2 | tee "$reports/scene_bench.txt"
 build-bench/bench/screen_bench 15 2>/dev/null | tee "$reports/screen_bench.md"
-# Debian's interpreter, where python3-selenium is, whatever python3 comes first on PATH.
-PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/web_bench.py build-web 15 | tee "$reports/web_bench.md"
+node bench/web_bench.mjs build-web 15 | tee "$reports/web_bench.md"
 
 # One storm of 72 presses per program under callgrind, collecting only inside
 # the keyboard callback: 72 + 3 key frames, without start-up and the shader

@@ -253,6 +253,8 @@ export const ENGINES = [
     once: true,
     withoutWebGL: () => launchChromium({ extraArguments: ['--disable-3d-apis'] }),
     consoleErrors: true,
+    // The DevTools protocol's sampling profiler, for the benchmark.
+    profiler: true,
   },
   {
     name: 'firefox',
@@ -266,6 +268,7 @@ export const ENGINES = [
     once: false,
     withoutWebGL: () => launchFirefox({ prefs: { 'webgl.disabled': true } }),
     consoleErrors: true,
+    profiler: false,
   },
   {
     name: 'webkit',
@@ -284,5 +287,6 @@ export const ENGINES = [
     // WebKitGTK has no switch for WebGL that a test can set.
     withoutWebGL: null,
     consoleErrors: false,
+    profiler: false,
   },
 ];

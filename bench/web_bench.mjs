@@ -1,0 +1,135 @@
+// Measures the web pages in Chromium, Firefox and WebKit; nothing here
+// passes or fails.
+//
+//   node bench/web_bench.mjs PAGES_DIR RUNS
+//
+// Prints a Markdown report: each page's size; in each engine the time from
+// opening the page to its first frame on screen (median of RUNS), and a storm
+// of 720 presses of x and one of z: the time a frame takes in the page (its
+// JavaScript, WebAssembly and WebGL calls) and the time the GPU side still
+// needs after the last key; and in Chromium where the page's own time goes,
+// by a sampling profile.
+import { statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { ENGINES, sleep } from '../tests/web/engines.mjs';
+
+const PROGRAMS = ['sector_demo', 'floor_sector_demo'];
+const PRESSES = 720;
+const VIEWPORT = { width: 800, height: 720 };
+
+// Opening: from the request to navigate until the page says the program runs
+// and two animation frames have passed, so the first frame is on screen.
+// Polled from the driver, the same way in every engine.
+async function openToFirstFrame(page, url) {
+  const start = performance.now();
+  await page.goto(url);
+  while (await page.evaluate("return document.getElementById('status').textContent;") !== 'The program is running.') {
+    await sleep(5);
+  }
+  await page.evaluate('await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));');
+  return performance.now() - start;
+}
+
+// The storm, in one task, through the page's key buttons, which send each key
+// as the keyboard does: each runs GLUT's handler and so one whole frame.
+// readPixels then waits until the GPU side has drawn every frame.
+const STORM = `
+  const presses = arguments[0];
+  const gl = Module.ctx;
+  let draws = 0;
+  for (const name of ['drawArrays', 'drawElements']) {
+    const draw = gl[name];
+    gl[name] = function (...args) { draws += 1; return draw.apply(this, args); };
+  }
+  const key = (name) => document.querySelector('button[data-key="' + name + '"]');
+  const [x, z] = [key('x'), key('z')];
+  const start = performance.now();
+  for (let i = 0; i < presses; i += 1) x.click();
+  z.click();
+  const sent = performance.now();
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+  return [sent - start, performance.now() - sent, draws];`;
+
+function category({ url, functionName: name }) {
+  if (url.startsWith('wasm://') || name.startsWith('$') || name.startsWith('wasm-function')) {
+    return 'WebAssembly (our code, libc)';
+  }
+  if (['(garbage collector)', '(program)', '(idle)', '(root)'].includes(name)) return name;
+  return url ? "the page's JavaScript (GL emulation, GLUT)" : 'browser built-ins (WebGL calls, events)';
+}
+
+// Chromium's sampling profiler during a second storm: self time by category and by function.
+async function profile(page) {
+  const session = await page.raw.createCDPSession();
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 100 });
+  await session.send('Profiler.start');
+  await page.evaluate(STORM, PRESSES);
+  const { profile: { nodes, samples, timeDeltas } } = await session.send('Profiler.stop');
+  const byId = new Map(nodes.map((node) => [node.id, node]));
+  const byCategory = new Map();
+  const byFunction = new Map();
+  samples.forEach((id, i) => {
+    const frame = byId.get(id).callFrame;
+    const ms = timeDeltas[i] / 1000;
+    byCategory.set(category(frame), (byCategory.get(category(frame)) ?? 0) + ms);
+    const name = frame.functionName || '(anonymous)';
+    byFunction.set(name, (byFunction.get(name) ?? 0) + ms);
+  });
+  return { byCategory, byFunction };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function measure(engine, pages, runs) {
+  const browser = await engine.launch();
+  try {
+    const page = await browser.newPage(VIEWPORT);
+    const results = {};
+    for (const program of PROGRAMS) {
+      const url = pathToFileURL(join(pages, `${program}.html`)).href;
+      const firsts = [];
+      for (let run = 0; run < runs; run += 1) firsts.push(await openToFirstFrame(page, url));
+      const storm = await page.evaluate(STORM, PRESSES);
+      results[program] = { firsts, storm, profile: engine.profiler ? await profile(page) : null };
+    }
+    return results;
+  } finally {
+    await browser.close();
+  }
+}
+
+const [pages, runs] = [resolve(process.argv[2]), Number(process.argv[3])];
+const frames = PRESSES + 1;
+const results = [];
+for (const engine of ENGINES) results.push([engine.name, await measure(engine, pages, runs)]);
+
+console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z. Chromium headless `
+  + 'on SwiftShader; Firefox and WebKit (MiniBrowser) with a window on a private Xvfb, WebGL on Mesa.\n');
+console.log('| page | size | engine | open to first frame, median (min - max) | a frame, all told '
+  + '| of which in the page (JS, WebAssembly, WebGL calls) | GPU side after the last key | WebGL draw calls a frame |');
+console.log('|---|---|---|---|---|---|---|---|');
+for (const program of PROGRAMS) {
+  const size = statSync(join(pages, `${program}.html`)).size;
+  for (const [name, byProgram] of results) {
+    const { firsts, storm: [sent, drawn, draws] } = byProgram[program];
+    console.log(`| \`${program}.html\` | ${(size / 1024).toFixed(0)} KiB | ${name} | ${median(firsts).toFixed(0)} ms `
+      + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) | ${((sent + drawn) / frames).toFixed(2)} ms `
+      + `| ${(sent / frames).toFixed(2)} ms | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(0)} |`);
+  }
+}
+for (const [name, byProgram] of results) {
+  for (const [program, { profile: sampled }] of Object.entries(byProgram)) {
+    if (!sampled) continue;
+    const { byCategory, byFunction } = sampled;
+    const busy = [...byCategory].filter(([category]) => category !== '(idle)');
+    const total = busy.reduce((sum, [, ms]) => sum + ms, 0);
+    console.log(`\n\`${program}\` in ${name}: where the page spends a storm (${total.toFixed(0)} ms sampled, idle left out)\n`);
+    for (const [category, ms] of busy.sort((a, b) => b[1] - a[1])) {
+      console.log(`- ${category}: ${ms.toFixed(0)} ms (${((100 * ms) / total).toFixed(0)}%)`);
+    }
+    const top = [...byFunction].filter(([fn]) => fn !== '(idle)').sort((a, b) => b[1] - a[1]).slice(0, 8);
+    console.log(`- busiest functions: ${top.map(([fn, ms]) => `\`${fn}\` ${ms.toFixed(0)} ms`).join(', ')}`);
+  }
+}
