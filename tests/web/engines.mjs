@@ -6,13 +6,15 @@
 import { spawn } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
-export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const START_TIMEOUT_MS = 15000;
 const POLL_MS = 50;
 
-// Process groups started here, ended together at exit whatever happened.
+// Process groups started here, ended together at exit whatever happened,
+// also when CTest's timeout or Ctrl-C stops the run.
 const started = new Set();
 process.on('exit', () => [...started].forEach(endProcessGroup));
+for (const [signal, number] of [['SIGINT', 2], ['SIGTERM', 15]]) process.on(signal, () => process.exit(128 + number));
 
 export function endProcessGroup(pid) {
   try {
@@ -39,18 +41,20 @@ export async function startXvfb() {
 }
 
 // Watches the page from its first script on: CSP violations and uncaught
-// errors that the page itself does not handle.
-const WATCH = `
-  window.__watch = { violations: [], errors: [] };
-  document.addEventListener('securitypolicyviolation', (e) => {
-    window.__watch.violations.push(e.violatedDirective + ' ' + e.blockedURI);
-  });
-  // Looked at once the event has reached every listener: the page marks the
-  // program's own end as handled.
-  window.addEventListener('error', (e) => {
-    setTimeout(() => { if (!e.defaultPrevented) window.__watch.errors.push(String(e.message)); });
-  });
-  window.addEventListener('unhandledrejection', (e) => { window.__watch.errors.push(String(e.reason)); });`;
+// errors that the page itself does not handle. Once a page.
+export const WATCH = `
+  if (!window.__watch) {
+    window.__watch = { violations: [], errors: [] };
+    document.addEventListener('securitypolicyviolation', (e) => {
+      window.__watch.violations.push(e.violatedDirective + ' ' + e.blockedURI);
+    });
+    // Looked at once the event has reached every listener: the page marks
+    // the program's own end as handled.
+    window.addEventListener('error', (e) => {
+      setTimeout(() => { if (!e.defaultPrevented) window.__watch.errors.push(String(e.message)); });
+    });
+    window.addEventListener('unhandledrejection', (e) => { window.__watch.errors.push(String(e.reason)); });
+  }`;
 
 // A page in a browser driven by puppeteer.
 async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, isMobile = false, hasTouch = false }) {
@@ -241,6 +245,7 @@ async function denseWebKitPage(_, viewport) {
 export const ENGINES = [
   {
     name: 'chromium',
+    watchesFromStart: true,
     launch: launchChromium,
     dense: densePuppeteerPage,
     denseSmoothed: false,
@@ -258,6 +263,7 @@ export const ENGINES = [
   },
   {
     name: 'firefox',
+    watchesFromStart: true,
     launch: launchFirefox,
     dense: densePuppeteerPage,
     denseSmoothed: false,
@@ -272,14 +278,17 @@ export const ENGINES = [
   },
   {
     name: 'webkit',
+    watchesFromStart: false,
     launch: launchWebKit,
     dense: denseWebKitPage,
     // WebKitGTK scales a WebGL canvas with smoothing whatever its
     // image-rendering: the case runs and reports, as a known difference.
     denseSmoothed: true,
     // MiniBrowser's window is at least 447 pixels wide, and WebKitWebDriver
-    // has neither touch nor a log of the console; the watch of errors and
-    // policy violations begins once the page has loaded.
+    // has neither touch, nor a log of the console, nor a script for new
+    // documents: the watch of errors and policy violations begins once the
+    // page has loaded, and the policy case reads a copy of the page with the
+    // watch inlined first.
     narrow: false,
     touch: false,
     offline: false,

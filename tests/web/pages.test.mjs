@@ -6,13 +6,13 @@
 // state and compares them by the rule of pictures.mjs. The environment names
 // WEB_PAGES_DIR (the built pages), NATIVE_PICTURE and the native programs.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { ENGINES, sleep } from './engines.mjs';
+import { ENGINES, WATCH, sleep } from './engines.mjs';
 import { Picture, nativePrograms, pictureDifferences, unevenBlocks } from './pictures.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
@@ -99,6 +99,17 @@ async function assertQuiet(engine, page) {
   assert.deepEqual(violations, [], 'the page broke its own content security policy');
   assert.deepEqual(errors, [], 'uncaught errors');
   if (engine.consoleErrors) assert.deepEqual(page.errors(), [], 'errors in the console');
+}
+
+/**
+ * For an engine that cannot watch a page before its first script: a copy of
+ * the page with the watch inlined right after its policy, which allows it.
+ */
+function withWatchInlined(file, folder) {
+  const copy = join(folder, basename(file));
+  writeFileSync(copy, readFileSync(file, 'utf8').replace(
+    /<meta http-equiv="Content-Security-Policy"[^>]*>/, (policy) => `${policy}\n<script>${WATCH}</script>`));
+  return copy;
 }
 
 async function allButtonsDisabled(page) {
@@ -218,19 +229,24 @@ for (const engine of selected) {
         });
 
         it('lets nothing be fetched, and breaks no rule of its policy while it runs', async () => {
-          await open(page, file);
-          const policy = await page.evaluate(
-            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;");
-          assert.match(policy, /default-src 'none'/);
-          assert.doesNotMatch(policy, /https?:|\*/, 'the policy allows a network source');
-          await typeKeys(page, ['x', 'z']);
-          await assertQuiet(engine, page);
-          // A request the page's own script might make is refused.
-          const outcome = await page.evaluate(`
-            try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch (error) { return 'refused'; }`);
-          assert.equal(outcome, 'refused');
-          const { violations } = await watched(page);
-          assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
+          const folder = mkdtempSync(join(tmpdir(), 'watched.'));
+          try {
+            await open(page, engine.watchesFromStart ? file : withWatchInlined(file, folder));
+            const policy = await page.evaluate(
+              "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;");
+            assert.match(policy, /default-src 'none'/);
+            assert.doesNotMatch(policy, /https?:|\*/, 'the policy allows a network source');
+            await typeKeys(page, ['x', 'z']);
+            await assertQuiet(engine, page);
+            // A request the page's own script might make is refused.
+            const outcome = await page.evaluate(`
+              try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch (error) { return 'refused'; }`);
+            assert.equal(outcome, 'refused');
+            const { violations } = await watched(page);
+            assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
+          } finally {
+            rmSync(folder, { recursive: true, force: true });
+          }
         });
 
         it('shows each window pixel as an exact 2 x 2 block at device pixel ratio 2', {

@@ -30,9 +30,8 @@ export class Picture {
 
   // A binary PPM: "P6", width, height and 255, separated by white space.
   static fromPpm(data) {
-    const fields = data.toString('latin1', 0, 64).split(/\s+/, 4);
     const header = data.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-    if (!header) throw new Error(`not a binary PPM: ${fields.join(' ')}`);
+    if (!header) throw new Error(`not a binary PPM: ${JSON.stringify(data.toString('latin1', 0, 16))}`);
     const [width, height] = [Number(header[1]), Number(header[2])];
     return new Picture(width, height, data.subarray(header[0].length, header[0].length + width * height * 3));
   }
