@@ -357,6 +357,12 @@ for (const engine of selected) {
           assert.match(said, /turn WebGL on/);
           assert.ok(await allButtonsDisabled(barePage));
           assert.equal(await printed(barePage), '', 'the program started');
+          // The message is what the reader sees first, where the picture would be.
+          const [messageBottom, viewHeight, canvasShown] = await barePage.evaluate(
+            "return [document.getElementById('status').getBoundingClientRect().bottom, innerHeight,"
+            + " document.getElementById('canvas').getClientRects().length > 0];");
+          assert.ok(messageBottom <= viewHeight, 'the message is out of view');
+          assert.equal(canvasShown, false, 'an empty canvas is shown');
           await barePage.press(['x']);
           await sleep(300);
           assert.equal(await status(barePage), said);
