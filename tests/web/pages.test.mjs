@@ -140,8 +140,10 @@ for (const engine of selected) {
           await open(page, file);
           assert.equal(await page.evaluate('return document.title;'), title);
           assert.equal(await page.evaluate("return document.querySelector('h1').textContent;"), title);
-          assert.deepEqual(await page.evaluate("const c = document.getElementById('canvas'); return [c.width, c.height];"),
-            [expected.width, expected.height]);
+          // The drawing buffer is the window's size, shown one CSS pixel a window pixel.
+          assert.deepEqual(await page.evaluate("const c = document.getElementById('canvas');"
+            + 'const r = c.getBoundingClientRect(); return [c.width, c.height, r.width, r.height];'),
+          [expected.width, expected.height, expected.width, expected.height]);
           assert.equal(await printed(page), lines);
           assert.equal(lines.split('\n').length, 3);
           const icon = readFileSync(join(SOURCE_DIR, program, 'icons', '48.png')).toString('base64');
