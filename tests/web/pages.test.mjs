@@ -112,6 +112,15 @@ function withWatchInlined(file, folder) {
   return copy;
 }
 
+// axe-core's WCAG 2.1 A and AA rules and its best practices: each violation with the elements it names.
+async function axeViolations(page) {
+  await page.evaluate(AXE);
+  return page.evaluate(`
+    const result = await axe.run(document, { runOnly: { type: 'tag',
+      values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] } });
+    return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(', '));`);
+}
+
 async function allButtonsDisabled(page) {
   return page.evaluate("return [...document.querySelectorAll('button')].every((b) => b.disabled);");
 }
@@ -216,12 +225,7 @@ for (const engine of selected) {
 
         it('has no accessibility violations, a named canvas and an announced status', async () => {
           await open(page, file);
-          await page.evaluate(AXE);
-          const violations = await page.evaluate(`
-            const result = await axe.run(document, { runOnly: { type: 'tag',
-              values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] } });
-            return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(', '));`);
-          assert.deepEqual(violations, []);
+          assert.deepEqual(await axeViolations(page), []);
           const [role, label] = await page.evaluate(
             "const c = document.getElementById('canvas'); return [c.getAttribute('role'), c.getAttribute('aria-label')];");
           assert.equal(role, 'img');
@@ -352,7 +356,8 @@ for (const engine of selected) {
       it('says so in plain words, disables the buttons and does not start the program', async () => {
         for (const program of Object.keys(PROGRAMS)) {
           await barePage.goto(pathToFileURL(join(process.env.WEB_PAGES_DIR, `${program}.html`)).href);
-          await sleep(1000);
+          // The runtime is ready: this is where main() would have been called.
+          await waitFor(barePage, () => barePage.evaluate('return Module.calledRun === true;'), 'the runtime');
           const said = await status(barePage);
           assert.match(said, /WebGL/);
           assert.match(said, /another browser/);
@@ -369,10 +374,7 @@ for (const engine of selected) {
           await sleep(300);
           assert.equal(await status(barePage), said);
           await assertQuiet(engine, barePage);
-          await barePage.evaluate(AXE);
-          assert.deepEqual(await barePage.evaluate(
-            "return (await axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa'] } }))"
-            + '.violations.map((v) => v.id);'), []);
+          assert.deepEqual(await axeViolations(barePage), []);
         }
       });
     });
