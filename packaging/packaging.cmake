@@ -75,8 +75,8 @@ function(install_program target)
   endforeach()
 endfunction()
 
-configure_file("${CMAKE_CURRENT_LIST_DIR}/changelog.in" "${CMAKE_BINARY_DIR}/changelog" @ONLY)
 if(SCENE_DEBIAN_PACKAGE)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/changelog.in" "${CMAKE_BINARY_DIR}/changelog" @ONLY)
   gzip_file("${CMAKE_BINARY_DIR}/changelog" "${CMAKE_BINARY_DIR}" changelog)
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" "${changelog}"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${DEBIAN_PACKAGE_NAME})

@@ -21,7 +21,8 @@ constexpr int ICON_BLOCK = 2;
 constexpr int ICON_TOLERANCE = 2;
 constexpr int BUILD_TIMEOUT_MS = 600000;
 
-std::string stripped(std::string text) {
+// The words of a text joined by single spaces.
+std::string wordsOf(const std::string& text) {
     std::string out;
     std::istringstream words(text);
     for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
@@ -59,7 +60,7 @@ TEST_F(Installed, LicenceIsExpatInLicenseReadmeAndTheMachineReadableCopyright) {
         << copyright;
     // The licence's own text, word for word as in LICENSE.
     const std::string permission = licence.substr(licence.find("Permission is hereby"));
-    EXPECT_EQ(stripped(copyrightLicenceText(copyright, "Expat")), stripped(permission));
+    EXPECT_EQ(wordsOf(copyrightLicenceText(copyright, "Expat")), wordsOf(permission));
 }
 
 // The version is the project's; every place that shows it, and the release
@@ -69,9 +70,11 @@ TEST_F(Installed, EveryPlaceGivesTheOneVersionAndReleaseDate) {
     EXPECT_EQ(field("Version"), version);
     const std::string changelog = run({"zcat", trees->unpacked() + "/usr/share/doc/sector-demos/changelog.gz"});
     EXPECT_EQ(changelog.rfind("sector-demos (" + version + ") ", 0), 0u) << changelog;
+    // The top entry's trailer, " -- NAME <ADDRESS>  DAY, DD MON YYYY HH:MM:SS +ZZZZ", read by date(1).
     std::smatch trailer;
-    ASSERT_TRUE(std::regex_search(changelog, trailer, std::regex(" -- .*, ([0-9]{2}) Dec ([0-9]{4}) "))) << changelog;
-    const std::string date = trailer[2].str() + "-12-" + trailer[1].str();
+    ASSERT_TRUE(std::regex_search(changelog, trailer, std::regex("\n -- [^\n]*>  ([^\n]+)"))) << changelog;
+    std::string date = run({"env", "TZ=UTC", "date", "--date=" + trailer[1].str(), "+%F"});
+    date = date.substr(0, date.find('\n'));
 
     for (const std::string program : PROGRAMS) {
         SCOPED_TRACE(program);
@@ -197,9 +200,12 @@ INSTANTIATE_TEST_SUITE_P(Icon, EachProgram, ::testing::Values(&SECTOR_SCENE, &FL
 TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
     char pattern[] = "/tmp/reproducible_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
-    const std::string clones[] = {root + "/a", root + "/somewhere/else/b"};
-    std::string commitTime;
+    // Removed also when an assertion ends the test early.
+    struct Folder {
+        std::string path;
+        ~Folder() { fs::remove_all(path); }
+    } root{pattern};
+    const std::string clones[] = {root.path + "/a", root.path + "/somewhere/else/b"};
     for (const std::string& clone : clones) {
         int status = -1;
         std::string output = run({"git", "clone", "--quiet", SOURCE_DIR, clone}, &status);
@@ -209,9 +215,10 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
                                 BUILD_TIMEOUT_MS);
             ASSERT_EQ(status, 0) << script << " in " << clone << ":\n" << output;
         }
-        commitTime = run(
-            {"env", "TZ=UTC", "git", "-C", clone, "log", "-1", "--date=format-local:%Y-%m-%d %H:%M", "--format=%cd"});
     }
+    std::string commitTime = run(
+        {"env", "TZ=UTC", "git", "-C", clones[0], "log", "-1", "--date=format-local:%Y-%m-%d %H:%M", "--format=%cd"});
+    commitTime = commitTime.substr(0, commitTime.find('\n'));
     const std::string deb = "/build-package/" + fs::path(PACKAGE_DEB).filename().string();
     for (const std::string& file :
          {deb, std::string("/build-web/sector_demo.html"), std::string("/build-web/floor_sector_demo.html")}) {
@@ -221,10 +228,9 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
     }
     // The files in the package carry the commit's time, not the build's.
     const std::string contents = run({"env", "TZ=UTC", "dpkg-deb", "--contents", clones[0] + deb});
-    EXPECT_NE(contents.find(" " + commitTime.substr(0, commitTime.find('\n')) + " ./usr/bin/sector_demo"),
-              std::string::npos)
-        << "commit time " << commitTime << contents;
-    fs::remove_all(root);
+    EXPECT_NE(contents.find(" " + commitTime + " ./usr/bin/sector_demo"), std::string::npos)
+        << "commit time " << commitTime << "\n"
+        << contents;
 }
 
 // A parameter gtest cannot print shows in the name as a dump of its bytes.

@@ -213,6 +213,7 @@ async function launchWebKit({ scale = 1 } = {}) {
         },
         // The element screenshot of a WebGL canvas comes out black here; the page's is right.
         screenshot: async () => Buffer.from(await session('GET', '/screenshot'), 'base64'),
+        // WebKitWebDriver has no log of the console to read.
         errors: () => [],
         close: () => session('DELETE', ''),
       };
@@ -254,10 +255,9 @@ export const ENGINES = [
     touch: true,
     // The network's state is emulated: the empty-folder check runs here.
     offline: true,
-    // The storm and the empty-folder check need to run in one engine only.
-    once: true,
+    // The storm of 2,000 keys needs to run in one engine only.
+    storm: true,
     withoutWebGL: () => launchChromium({ extraArguments: ['--disable-3d-apis'] }),
-    consoleErrors: true,
     // The DevTools protocol's sampling profiler, for the benchmark.
     profiler: true,
   },
@@ -271,9 +271,8 @@ export const ENGINES = [
     narrow: true,
     touch: false,
     offline: false,
-    once: false,
+    storm: false,
     withoutWebGL: () => launchFirefox({ prefs: { 'webgl.disabled': true } }),
-    consoleErrors: true,
     profiler: false,
   },
   {
@@ -285,17 +284,17 @@ export const ENGINES = [
     // image-rendering: the case runs and reports, as a known difference.
     denseSmoothed: true,
     // MiniBrowser's window is at least 447 pixels wide, and WebKitWebDriver
-    // has neither touch, nor a log of the console, nor a script for new
+    // has neither touch, nor a log of the console (its page reports no
+    // console errors), nor a script for new
     // documents: the watch of errors and policy violations begins once the
     // page has loaded, and the policy case reads a copy of the page with the
     // watch inlined first.
     narrow: false,
     touch: false,
     offline: false,
-    once: false,
+    storm: false,
     // WebKitGTK has no switch for WebGL that a test can set.
     withoutWebGL: null,
-    consoleErrors: false,
     profiler: false,
   },
 ];

@@ -94,11 +94,11 @@ function assertSamePicture(observed, expected, what, reach = 0) {
 }
 
 // No uncaught error, no error in the console, no request the policy refused.
-async function assertQuiet(engine, page) {
+async function assertQuiet(page) {
   const { violations, errors } = await watched(page);
   assert.deepEqual(violations, [], 'the page broke its own content security policy');
   assert.deepEqual(errors, [], 'uncaught errors');
-  if (engine.consoleErrors) assert.deepEqual(page.errors(), [], 'errors in the console');
+  assert.deepEqual(page.errors(), [], 'errors in the console');
 }
 
 /**
@@ -158,7 +158,7 @@ for (const engine of selected) {
           const icon = readFileSync(join(SOURCE_DIR, program, 'icons', '48.png')).toString('base64');
           assert.equal(await page.evaluate("return document.querySelector('link[rel=icon]').href;"),
             `data:image/png;base64,${icon}`);
-          await assertQuiet(engine, page);
+          await assertQuiet(page);
         });
 
         it('turns with the keys as natively, with nothing clicked', async () => {
@@ -172,7 +172,7 @@ for (const engine of selected) {
             assert.ok(shown.countYellow() > 1000, `${what}: ${shown}`);
             assertSamePicture(shown, expected, what);
           }
-          await assertQuiet(engine, page);
+          await assertQuiet(page);
         });
 
         it('sends the keys from its buttons', async () => {
@@ -194,7 +194,7 @@ for (const engine of selected) {
           assert.ok((await typeKeys(page, ['x', 'X', 'Escape'])).equals(ended), 'the picture changed after the end');
           assert.equal(await status(page), ENDED_0);
           assert.ok(await allButtonsDisabled(page));
-          await assertQuiet(engine, page);
+          await assertQuiet(page);
         });
 
         it('ends with status 1 after a GL error, and later keys change nothing', async () => {
@@ -209,7 +209,7 @@ for (const engine of selected) {
           assert.ok((await typeKeys(page, ['x', 'X'])).equals(ended), 'the picture changed after the end');
           assert.equal(await printed(page), lines + GL_ERROR_LINES);
           assert.ok(await allButtonsDisabled(page));
-          await assertQuiet(engine, page);
+          await assertQuiet(page);
         });
 
         it('resizes by the native reshape rule', async () => {
@@ -243,7 +243,7 @@ for (const engine of selected) {
             assert.match(policy, /default-src 'none'/);
             assert.doesNotMatch(policy, /https?:|\*/, 'the policy allows a network source');
             await typeKeys(page, ['x', 'z']);
-            await assertQuiet(engine, page);
+            await assertQuiet(page);
             // A request the page's own script might make is refused.
             const outcome = await page.evaluate(`
               try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch (error) { return 'refused'; }`);
@@ -301,7 +301,7 @@ for (const engine of selected) {
           }
         });
 
-        it('is right after a storm of 2,000 keys', { skip: !engine.once }, async () => {
+        it('is right after a storm of 2,000 keys', { skip: !engine.storm }, async () => {
           // A fixed sequence: x, X, z, Z and keys the program ignores.
           let seed = 8;
           const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
@@ -315,7 +315,7 @@ for (const engine of selected) {
           assert.equal(await printed(page), lines);
           assertSamePicture(shown, (await native(Array(Math.abs(net) % 72).fill(net > 0 ? 'x' : 'z'))).picture,
             `after 2,000 keys, net ${net} turns`);
-          await assertQuiet(engine, page);
+          await assertQuiet(page);
         });
 
         it('works alone in an empty folder with the network off', { skip: !engine.offline }, async () => {
@@ -373,7 +373,7 @@ for (const engine of selected) {
           await barePage.press(['x']);
           await sleep(300);
           assert.equal(await status(barePage), said);
-          await assertQuiet(engine, barePage);
+          await assertQuiet(barePage);
           assert.deepEqual(await axeViolations(barePage), []);
         }
       });
