@@ -13,7 +13,7 @@ import { basename, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, WATCH, sleep } from './engines.mjs';
-import { Picture, nativePrograms, pictureDifferences, unevenBlocks } from './pictures.mjs';
+import { Picture, missingLines, nativePrograms, pictureDifferences, unevenBlocks } from './pictures.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
 const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -288,6 +288,8 @@ for (const engine of selected) {
             const { picture: expected } = await native();
             assert.ok(left >= 0 && right <= layout.innerWidth, `the canvas is cut off: ${layout.canvas}`);
             assert.ok(Math.abs(width / height - expected.width / expected.height) < 0.01, `aspect ${width} x ${height}`);
+            // Shrunk, the figure keeps its one-pixel lines.
+            assert.deepEqual(missingLines(start, expected), []);
             if (!engine.touch) return;
             assert.ok(layout.buttons.every((h) => h >= TAP_SIZE), `buttons lower than ${TAP_SIZE}: ${layout.buttons}`);
             // A tap on x shows what the key x shows.

@@ -145,6 +145,47 @@ export function unevenBlocks(picture, factor) {
     : report;
 }
 
+// A pixel of one of the figure's grey or white lines, or of a line smoothed
+// into the black around it: the same level in all three channels. Scaled to
+// about half, a browser's bilinear filter may leave a one-pixel line at a
+// sixteenth of its level, dim but there; a dropped line is black.
+const isLine = ([r, g, b]) => r >= 8 && Math.abs(r - g) <= 2 && Math.abs(r - b) <= 2;
+// A line may be missing on a few rows where the figure crosses it.
+const MIN_LINE_SHARE = 0.9;
+
+/**
+ * Whether the native picture's longest vertical and horizontal lines (the
+ * panel's axes) still show in a scaled-down picture of it: nearest-pixel
+ * scaling drops whole one-pixel lines. Returns what is missing.
+ */
+export function missingLines(shown, native) {
+  const scale = shown.width / native.width;
+  const report = [];
+  for (const vertical of [true, false]) {
+    const [across, along] = vertical ? [native.width, native.height] : [native.height, native.width];
+    const at = (i, j) => (vertical ? native.pixel(i, j) : native.pixel(j, i));
+    // The line's pixels along it, where nothing of the figure covers it.
+    let best = { position: 0, on: [] };
+    for (let i = 0; i < across; i += 1) {
+      const on = [];
+      for (let j = 0; j < along; j += 1) if (isLine(at(i, j))) on.push(j);
+      if (on.length > best.on.length) best = { position: i, on };
+    }
+    const centre = Math.round(best.position * scale);
+    const rows = [...new Set(best.on.map((j) => Math.round(j * scale)))];
+    const shows = rows.filter((j) => [-1, 0, 1].some((d) => {
+      const i = centre + d;
+      const limit = vertical ? shown.width : shown.height;
+      return i >= 0 && i < limit && isLine(vertical ? shown.pixel(i, j) : shown.pixel(j, i));
+    })).length;
+    if (shows < MIN_LINE_SHARE * rows.length) {
+      report.push(`the ${vertical ? 'vertical' : 'horizontal'} line at ${best.position} in the native picture `
+        + `(${centre} scaled) shows on ${shows} of ${rows.length} ${vertical ? 'rows' : 'columns'}`);
+    }
+  }
+  return report;
+}
+
 const run = promisify(execFile);
 
 /**
