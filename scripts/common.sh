@@ -13,6 +13,10 @@ BROWSER_PACKAGES=(nodejs chromium firefox-esr webkit2gtk-driver)
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)
+# The Windows build: the cross-compiler, the icon tool, dpkg-source for
+# freeglut's source package; Wine and icoutils' wrestool for its tests.
+WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix icoutils dpkg-dev freeglut3-dev)
+WINDOWS_TEST_PACKAGES=(wine wine64 icoutils unzip binutils-mingw-w64-x86-64)
 
 # ensure_packages PACKAGE...: installs those not yet installed; apt-get update
 # runs only when something is missing.
@@ -29,8 +33,7 @@ ensure_packages() {
         if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
             sudo=(sudo)
         else
-            echo "Missing packages: ${missing[*]}" >&2
-            echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+            echo "Missing packages: ${missing[*]}; install them with: sudo apt-get install ${missing[*]}" >&2
             exit 1
         fi
     fi
@@ -39,8 +42,26 @@ ensure_packages() {
         exit 1
     fi
     echo "Installing ${missing[*]}..."
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    local log
+    log=$(mktemp)
+    if ! { "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+        "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+        echo "Could not install ${missing[*]} with apt-get ($(grep -m 1 '^E: ' "$log" || tail -n 1 "$log")); install them by hand: apt-get install ${missing[*]}" >&2
+        rm -f "$log"
+        exit 1
+    fi
+    rm -f "$log"
+}
+
+# export_source_date_epoch: SOURCE_DATE_EPOCH, when unset, from the last
+# commit (or, outside a git checkout, the date of the changelog's top entry),
+# so that every build of one commit stamps the same time.
+export_source_date_epoch() {
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+            date --date="$(sed -n 's/^ -- .*>  //p' packaging/changelog.in | head -n 1)" +%s)
+        export SOURCE_DATE_EPOCH
+    fi
 }
 
 # ensure_node_modules: the npm modules of package-lock.json in node_modules/,

@@ -2,7 +2,8 @@
 # Makes each program's icon from its own window: the program is run on a
 # private Xvfb, turned by six presses of x (30 degrees), and a 128 x 128
 # square of the window is cropped, then scaled to 256 x 256 (each pixel a
-# 2 x 2 block, as the window shows it) and to 48 x 48. Writes
+# 2 x 2 block, as the window shows it) and to 48, 32 and 16 (the small ones
+# for the Windows programs' icons). Writes
 # <program>/icons/<size>.png; the icons are committed, so run it only when
 # the picture changes.
 set -euo pipefail
@@ -34,6 +35,8 @@ for program in sector_demo floor_sector_demo; do
     convert=(/usr/bin/convert "$work/$program.png" -crop "$(icon_crop "$program")" +repage -strip
         -define png:exclude-chunks=date,time)
     "${convert[@]}" -filter point -resize 256x256 "$program/icons/256.png"
-    "${convert[@]}" -filter lanczos -resize 48x48 "$program/icons/48.png"
+    for size in 48 32 16; do
+        "${convert[@]}" -filter lanczos -resize "${size}x$size" "$program/icons/$size.png"
+    done
 done
 ls sector_demo/icons floor_sector_demo/icons

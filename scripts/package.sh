@@ -9,11 +9,7 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
-        date --date="$(sed -n 's/^ -- .*>  //p' packaging/changelog.in | head -n 1)" +%s)
-    export SOURCE_DATE_EPOCH
-fi
+export_source_date_epoch
 cmake --preset package >/dev/null
 cmake --build --preset package >/dev/null
 rm -f build-package/*.deb

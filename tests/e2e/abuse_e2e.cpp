@@ -43,8 +43,8 @@ TEST_P(Abuse, KeyStormEndsAtTheNetAngleAndEscapeStillWorks) {
 
 TEST_P(Abuse, ResizeStormLeavesThePictureAsItWas) {
     const Image start = picture();
-    std::vector<std::pair<int, int>> sizes = {
-        {1, 1}, {1, 1000}, {1000, 1}, {SCREEN_WIDTH, SCREEN_HEIGHT}, {2, 2}, {GetParam()->width, 1}};
+    std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 1000},          {1000, 1}, {SCREEN_WIDTH, SCREEN_HEIGHT},
+                                              {2, 2}, {profile_.width, 1}};
     std::mt19937 random(207);
     std::uniform_int_distribution<int> width(1, SCREEN_WIDTH);
     std::uniform_int_distribution<int> height(1, SCREEN_HEIGHT);
@@ -60,7 +60,7 @@ TEST_P(Abuse, ResizeStormLeavesThePictureAsItWas) {
     picture(STORM_QUIET_MS, STORM_TIMEOUT_MS);
     ASSERT_TRUE(isRunning(program_)) << "the program died in the resize storm";
 
-    const Image restored = resize(GetParam()->width, GetParam()->height);
+    const Image restored = resize(profile_.width, profile_.height);
     expectSamePicture(restored, start, "back at the initial size after the storm");
     expectEscapeExitsWithZero();
 }
@@ -84,6 +84,6 @@ TEST_P(Abuse, SpecialAndModifiedKeysChangeNothing) {
     expectEscapeExitsWithZero();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, Abuse, ::testing::Values(&SECTOR_SCENE, &FLOOR_SECTOR_SCENE), titleOf);
+INSTANTIATE_ON_EVERY_PLATFORM(Abuse, &SECTOR_SCENE, &FLOOR_SECTOR_SCENE);
 
 }  // namespace

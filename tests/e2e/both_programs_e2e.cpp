@@ -1,19 +1,25 @@
 // What both programs do alike: their window, their hints and Esc.
 #include "program_fixture.h"
 
+#include <cstring>
+
 namespace {
 
 class BothPrograms : public EachProgram {};
 
 TEST_P(BothPrograms, OpenItsWindowAtTheOriginAndPrintTheirTwoHints) {
-    EXPECT_EQ(program_.output, std::string(GetParam()->rotateHint) + "Press the key Esc to exit.\n");
+    std::string hints = std::string(profile_.rotateHint) + "Press the key Esc to exit.\n";
+    for (std::size_t at = 0; (at = hints.find('\n', at)) != std::string::npos; at += std::strlen(platform_.lineEnd)) {
+        hints.replace(at, 1, platform_.lineEnd);
+    }
+    EXPECT_EQ(program_.output, hints);
     EXPECT_TRUE(isRunning(program_)) << "the hints must be readable while the window is open";
     const WindowGeometry geometry = windowGeometry(session_, window_);
-    EXPECT_EQ(geometry.x, 0);
-    EXPECT_EQ(geometry.y, 0);
-    EXPECT_EQ(geometry.width, GetParam()->width);
-    EXPECT_EQ(geometry.height, GetParam()->height);
-    EXPECT_EQ(windowTitle(session_, window_), GetParam()->title);
+    EXPECT_EQ(geometry.x, platform_.clientX);
+    EXPECT_EQ(geometry.y, platform_.clientY);
+    EXPECT_EQ(geometry.width, profile_.width);
+    EXPECT_EQ(geometry.height, profile_.height);
+    EXPECT_EQ(windowTitle(session_, window_), profile_.title);
 }
 
 TEST_P(BothPrograms, EscapeEndsTheProcessWithStatusZero) {
@@ -21,6 +27,6 @@ TEST_P(BothPrograms, EscapeEndsTheProcessWithStatusZero) {
     expectEscapeExitsWithZero();
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, BothPrograms, ::testing::Values(&SECTOR_SCENE, &FLOOR_SECTOR_SCENE), titleOf);
+INSTANTIATE_ON_EVERY_PLATFORM(BothPrograms, &SECTOR_SCENE, &FLOOR_SECTOR_SCENE);
 
 }  // namespace

@@ -8,10 +8,8 @@ constexpr Region FLOOR_AREA = {"floor area", 150, 110, 450, 207};
 // Left of the floor's nearest corner at any angle: the panel's part of the window.
 constexpr Region PANEL_PART = {"left part of the window", 0, 0, 150, 207};
 
-class FloorSectorDemo : public ProgramTest {
+class FloorSectorDemo : public EachProgram {
 protected:
-    FloorSectorDemo() : ProgramTest(FLOOR_SECTOR_SCENE) {}
-
     static Image crop(const Image& image, const Region& region) {
         Image part;
         part.width = region.x1 - region.x0;
@@ -29,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(FloorSectorDemo, FirstPictureShowsTheFloorAndThePanelOnTheLeft) {
+TEST_P(FloorSectorDemo, FirstPictureShowsTheFloorAndThePanelOnTheLeft) {
     const Image image = picture();
     expectPanel(image, AT_0);
     expectFloorColours(image);
@@ -38,7 +36,7 @@ TEST_F(FloorSectorDemo, FirstPictureShowsTheFloorAndThePanelOnTheLeft) {
     expectAll(image, {"sky right of the panel", 160, 0, 600, 40}, BLACK);
 }
 
-TEST_F(FloorSectorDemo, TheFloorAndTheVectorsTurnTogether) {
+TEST_P(FloorSectorDemo, TheFloorAndTheVectorsTurnTogether) {
     const Image start = picture();
     const Image turned = press(repeat("x", 6));
     expectPanel(turned, AT_30);
@@ -51,7 +49,7 @@ TEST_F(FloorSectorDemo, TheFloorAndTheVectorsTurnTogether) {
     expectSamePicture(unchanged, turned, "keys other than x and z must change nothing");
 }
 
-TEST_F(FloorSectorDemo, ResizingKeepsBothPartsDrawn) {
+TEST_P(FloorSectorDemo, ResizingKeepsBothPartsDrawn) {
     const Image start = picture();
     for (const auto& size : {std::pair<int, int>{300, 300}, {640, 480}, {900, 207}}) {
         const Image image = resize(size.first, size.second);
@@ -64,5 +62,7 @@ TEST_F(FloorSectorDemo, ResizingKeepsBothPartsDrawn) {
     }
     expectSamePicture(resize(600, 207), start, "back at the initial size the first picture must return");
 }
+
+INSTANTIATE_ON_EVERY_PLATFORM(FloorSectorDemo, &FLOOR_SECTOR_SCENE);
 
 }  // namespace

@@ -102,7 +102,7 @@ void expectYellowOnlyWithin(const Image& image, const Region& region) {
     }
 }
 
-void expectSamePicture(const Image& observed, const Image& expected, const std::string& what) {
+void expectSamePicture(const Image& observed, const Image& expected, const std::string& what, int tolerance) {
     if (observed.width != expected.width || observed.height != expected.height) {
         ADD_FAILURE() << what << ": expected a " << expected.width << " x " << expected.height << " picture observed "
                       << observed.width << " x " << observed.height;
@@ -113,7 +113,7 @@ void expectSamePicture(const Image& observed, const Image& expected, const std::
         for (int x = 0; x < expected.width; ++x) {
             const Rgb& o = observed.at(x, y);
             const Rgb& e = expected.at(x, y);
-            if (o.r == e.r && o.g == e.g && o.b == e.b) continue;
+            if (matches(o, e, tolerance) && isYellow(o) == isYellow(e)) continue;
             if (differing++ < MAX_REPORTS_PER_PROBE) {
                 ADD_FAILURE() << what << ": at (" << x << ", " << y << ") expected " << describe(e) << " observed "
                               << describe(o);

@@ -41,7 +41,8 @@ void expectSome(const Image& image, const Region& region, const NamedColour& col
 int countYellow(const Image& image);
 int countYellow(const Image& image, const Region& region);
 int countColour(const Image& image, const Region& region, const NamedColour& colour);
-// The two pictures are the same, pixel for pixel; reports where they differ.
-void expectSamePicture(const Image& observed, const Image& expected, const std::string& what);
+// The two pictures are the same, pixel for pixel, each channel within the
+// tolerance and yellow on the same pixels; reports where they differ.
+void expectSamePicture(const Image& observed, const Image& expected, const std::string& what, int tolerance = 0);
 // Reports each yellow pixel outside the region.
 void expectYellowOnlyWithin(const Image& image, const Region& region);

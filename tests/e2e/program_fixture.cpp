@@ -1,14 +1,22 @@
 // The end-to-end fixture and the panel checks.
 #include "program_fixture.h"
 
+#include <glob.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
 constexpr int OUTPUT_TIMEOUT_MS = 5000;
+// Wine starts its own services with the first program of a prefix.
+constexpr int WINE_START_TIMEOUT_MS = 30000;
+constexpr int WINE_SERVER_TIMEOUT_MS = 10000;
 // A rasterised line strays up to half a pixel from the ideal one, plus the
 // rounding of its end points to pixel centres.
 constexpr double LINE_TOLERANCE_PX = 1.5;
@@ -36,16 +44,47 @@ bool cornerInSector(int angle, int cornerDegrees) {
     return fromFirst <= 60;
 }
 
+// No Mono or Gecko to install, no menu entries in the user's home.
+std::vector<std::string> wineEnvironment() {
+    return {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+}
+
+// Wine's server listens on a socket in a folder named after the prefix's
+// device and inode, under /tmp/.wine-UID or a folder that Debian's Wine
+// makes in /tmp.
+bool wineServerListens() {
+    struct stat prefix = {};
+    if (stat(WINE_PREFIX, &prefix) != 0) return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "server-%llx-%llx/socket", static_cast<unsigned long long>(prefix.st_dev),
+                  static_cast<unsigned long long>(prefix.st_ino));
+    glob_t found = {};
+    const std::string pattern = "/tmp/{.wine-" + std::to_string(getuid()) + ",wine-*}/" + name;
+    const bool listens = glob(pattern.c_str(), GLOB_BRACE, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return listens;
+}
+
 }  // namespace
+
+const Platform LINUX = {"Linux", "", 0, 0, "\n"};
+const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, 4, 23, "\r\n"};
+
+std::vector<ProgramRow> rowsOn(const Platform& platform, std::initializer_list<const SceneProfile*> scenes) {
+    std::vector<ProgramRow> rows;
+    if (&platform == &WINE && platform.windowsPrograms[0] == '\0') return rows;
+    for (const SceneProfile* scene : scenes) rows.push_back({scene, &platform});
+    return rows;
+}
+
+void PrintTo(const ProgramRow& row, std::ostream* out) { *out << row.scene->title << " on " << row.platform->name; }
+
+std::string titleOf(const ::testing::TestParamInfo<ProgramRow>& param) { return param.param.scene->title; }
 
 const SceneProfile SECTOR_SCENE = {
     SECTOR_DEMO_PATH, "Pimbosk", 233, 207, 0.0, "Press the keys 'z' and 'x' to rotate the vectors.\n"};
 const SceneProfile FLOOR_SECTOR_SCENE = {
     FLOOR_SECTOR_DEMO_PATH, "Dusvelk", 600, 207, -220.0, "Press the keys 'z' and 'x' to rotate.\n"};
-
-void PrintTo(const SceneProfile* profile, std::ostream* out) { *out << profile->title; }
-
-std::string titleOf(const ::testing::TestParamInfo<const SceneProfile*>& param) { return param.param->title; }
 
 std::vector<std::string> repeat(const std::string& key, int times) {
     return std::vector<std::string>(static_cast<std::size_t>(times), key);
@@ -59,8 +98,26 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTimeoutMs) {
     std::vector<std::string> command = launcher;
-    command.push_back(profile_.program);
-    program_ = spawn(command, {"DISPLAY=" + session_.display}, Capture::STDOUT);
+    std::vector<std::string> environment = {"DISPLAY=" + session_.display};
+    if (platform_.windowsPrograms[0] == '\0') {
+        command.push_back(profile_.program);
+    } else {
+        // The test's own server, so that every Wine process of the test ends with it.
+        if (wineServer_.pid <= 0) {
+            wineServer_ = spawn({"wineserver", "--foreground", "--persistent"}, wineEnvironment());
+            for (int waited = 0; !wineServerListens() && waited < WINE_SERVER_TIMEOUT_MS; waited += 20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_TRUE(wineServerListens()) << "wineserver did not start for " WINE_PREFIX;
+        }
+        const std::string path = profile_.program;
+        command.push_back("wine");
+        command.push_back(std::string(platform_.windowsPrograms) + path.substr(path.rfind('/')) + ".exe");
+        const std::vector<std::string> wine = wineEnvironment();
+        environment.insert(environment.end(), wine.begin(), wine.end());
+        windowTimeoutMs = std::max(windowTimeoutMs, WINE_START_TIMEOUT_MS);
+    }
+    program_ = spawn(command, environment, Capture::STDOUT);
     window_ = findWindow(session_, profile_.title, windowTimeoutMs);
     ASSERT_NE(window_, 0u) << "no window titled \"" << profile_.title << "\" appeared";
     readOutput(program_, 2, OUTPUT_TIMEOUT_MS);
@@ -68,6 +125,12 @@ void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTim
 
 void ProgramTest::TearDown() {
     stop(program_);
+    if (wineServer_.pid > 0) {
+        // Ends the prefix's other processes (its services, its desktop) with the server.
+        Child kill = spawn({"wineserver", "--kill"}, wineEnvironment());
+        if (!waitForExit(kill, WINE_SERVER_TIMEOUT_MS, nullptr)) stop(kill);
+        stop(wineServer_);
+    }
     stopXSession(session_);
 }
 

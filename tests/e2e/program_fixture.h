@@ -30,9 +30,48 @@ constexpr PanelCase AT_30 = {30, 28, 50, 50, 0, 1739, false};
 // dark (their neighbours reach 2/255). The panel holds at most 4 x 4 of them.
 constexpr int BLACK_CELLS_AT_MOST = 16;
 
+// Where the programs run: natively, or their Windows build under Wine on
+// the same Xvfb and Mesa. Each platform is a row of the same end-to-end
+// table; the cases do not fork.
+struct Platform {
+    const char* name;
+    // The folder that holds the Windows programs (NAME.exe), empty for the
+    // native ones and when this build tests no Windows programs.
+    const char* windowsPrograms;
+    // Where the drawable area lies when the program places its window at
+    // (0, 0): natively the window is the drawable; on Windows freeglut puts
+    // the frame's outer corner there, and Wine's frame has a 4-pixel border
+    // with a 19-pixel caption above.
+    int clientX;
+    int clientY;
+    // What ends a printed line: Windows' C runtime writes text with CR LF.
+    const char* lineEnd;
+};
+extern const Platform LINUX;
+extern const Platform WINE;
+
+// One program on one platform: the parameter of the end-to-end cases.
+struct ProgramRow {
+    const SceneProfile* scene;
+    const Platform* platform;
+};
+// The rows of the scenes on the platform; none on Wine when this build tests
+// no Windows programs.
+std::vector<ProgramRow> rowsOn(const Platform& platform, std::initializer_list<const SceneProfile*> scenes);
+// Test parameters print and name their instances by the window title.
+void PrintTo(const ProgramRow& row, std::ostream* out);
+std::string titleOf(const ::testing::TestParamInfo<ProgramRow>& param);
+
+// Instantiates a suite of ProgramRow cases once a platform: Linux/SUITE...
+// (label e2e) and Wine/SUITE... (label windows).
+#define INSTANTIATE_ON_EVERY_PLATFORM(suite, ...)                                                       \
+    INSTANTIATE_TEST_SUITE_P(Linux, suite, ::testing::ValuesIn(rowsOn(LINUX, {__VA_ARGS__})), titleOf); \
+    INSTANTIATE_TEST_SUITE_P(Wine, suite, ::testing::ValuesIn(rowsOn(WINE, {__VA_ARGS__})), titleOf)
+
 class ProgramTest : public ::testing::Test {
 protected:
-    explicit ProgramTest(const SceneProfile& profile) : profile_(profile) {}
+    explicit ProgramTest(const SceneProfile& profile, const Platform& platform = LINUX)
+        : profile_(profile), platform_(platform) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -58,23 +97,22 @@ protected:
     void expectPanel(const Image& image, const PanelCase& c, bool fullScale = true);
 
     const SceneProfile& profile_;
+    const Platform& platform_;
     XSession session_;
     Child program_;
     WindowId window_ = 0;
+    // Wine's server for the programs' prefix, started by the first launch.
+    Child wineServer_;
 };
 
-// A test run once for each program: instantiate with both scenes and titleOf.
-class EachProgram : public ProgramTest, public ::testing::WithParamInterface<const SceneProfile*> {
+// A test run once for each program row: instantiate with
+// INSTANTIATE_ON_EVERY_PLATFORM, or with rowsOn and titleOf.
+class EachProgram : public ProgramTest, public ::testing::WithParamInterface<ProgramRow> {
 protected:
-    EachProgram() : ProgramTest(*GetParam()) {}
+    EachProgram() : ProgramTest(*GetParam().scene, *GetParam().platform) {}
 };
 
 std::vector<std::string> repeat(const std::string& key, int times);
-
-// Test parameters print as their window title rather than an address.
-void PrintTo(const SceneProfile* profile, std::ostream* out);
-// Names a test instance after its program's window title.
-std::string titleOf(const ::testing::TestParamInfo<const SceneProfile*>& param);
 
 extern const SceneProfile SECTOR_SCENE;
 extern const SceneProfile FLOOR_SECTOR_SCENE;

@@ -3,12 +3,9 @@
 
 namespace {
 
-class SectorDemo : public ProgramTest {
-protected:
-    SectorDemo() : ProgramTest(SECTOR_SCENE) {}
-};
+class SectorDemo : public EachProgram {};
 
-TEST_F(SectorDemo, FirstPictureShowsThePanelWithTheSectorToTheRight) {
+TEST_P(SectorDemo, FirstPictureShowsThePanelWithTheSectorToTheRight) {
     const Image image = picture();
     expectPanel(image, AT_0);
     // Below the square too the background is black.
@@ -19,14 +16,14 @@ TEST_F(SectorDemo, FirstPictureShowsThePanelWithTheSectorToTheRight) {
     expectAll(image, panelRegion(v, "inside the square, lower left", -45, 5, -5, 45), BLACK);
 }
 
-TEST_F(SectorDemo, XTurnsClockwiseAndZTurnsBack) {
+TEST_P(SectorDemo, XTurnsClockwiseAndZTurnsBack) {
     const Image start = picture();
     const Image turned = press(repeat("x", 6));
     expectPanel(turned, AT_30);
     expectSamePicture(press(repeat("z", 6)), start, "six z after six x must restore the first picture");
 }
 
-TEST_F(SectorDemo, CapitalKeysActLikeSmallOnes) {
+TEST_P(SectorDemo, CapitalKeysActLikeSmallOnes) {
     const Image start = picture();
     const Image turnedSmall = press(repeat("x", 6));
     expectSamePicture(press(repeat("Z", 6)), start, "Z must turn back like z");
@@ -34,7 +31,7 @@ TEST_F(SectorDemo, CapitalKeysActLikeSmallOnes) {
     expectSamePicture(press({"z", "Z", "z", "Z", "z", "Z"}), start, "z and Z mixed turn back");
 }
 
-TEST_F(SectorDemo, ZFromTheStartWrapsToThreeHundredFiftyFive) {
+TEST_P(SectorDemo, ZFromTheStartWrapsToThreeHundredFiftyFive) {
     const Image start = picture();
     const Image wrapped = press({"z"});
     expectPanel(wrapped, {355, 50, 23, 50, -35, 1380, true});
@@ -42,7 +39,7 @@ TEST_F(SectorDemo, ZFromTheStartWrapsToThreeHundredFiftyFive) {
     expectSamePicture(press({"x"}), start, "one more x after 355 degrees");
 }
 
-TEST_F(SectorDemo, OtherKeysChangeNothing) {
+TEST_P(SectorDemo, OtherKeysChangeNothing) {
     const Image start = picture();
     // The x after the other keys proves they were handled before it.
     const Image oneTurn = press({"a", "q", "1", "space", "Return", "x"});
@@ -51,7 +48,7 @@ TEST_F(SectorDemo, OtherKeysChangeNothing) {
     expectSamePicture(press({"x"}), oneTurn, "the other keys must not have turned the picture");
 }
 
-TEST_F(SectorDemo, ResizingKeepsThePictureDrawnAndCentred) {
+TEST_P(SectorDemo, ResizingKeepsThePictureDrawnAndCentred) {
     const Image start = picture();
     const Image square = resize(300, 300);
     EXPECT_EQ(square.width, 300);
@@ -65,5 +62,7 @@ TEST_F(SectorDemo, ResizingKeepsThePictureDrawnAndCentred) {
     press(repeat("z", 6));
     expectSamePicture(resize(233, 207), start, "back at the initial size the first picture must return");
 }
+
+INSTANTIATE_ON_EVERY_PLATFORM(SectorDemo, &SECTOR_SCENE);
 
 }  // namespace

@@ -33,24 +33,10 @@ void Installed::SetUp() {
     ASSERT_EQ(trees->unpackStatus, 0) << "dpkg-deb -x " << PACKAGE_DEB << " failed:\n" << trees->unpackOutput;
 }
 
-std::string run(const std::vector<std::string>& argv, int* status) {
-    std::string output;
-    const int result = runCommand(argv, &output);
-    if (status) *status = result;
-    return output;
-}
-
 std::string field(const std::string& name) {
     std::string value = run({"dpkg-deb", "--field", PACKAGE_DEB, name});
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 std::set<std::string> filesBelow(const std::string& folder) {

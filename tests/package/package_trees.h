@@ -40,11 +40,8 @@ protected:
     void SetUp() override;
 };
 
-// A command's standard output and error together, and its exit status if asked.
-std::string run(const std::vector<std::string>& argv, int* status = nullptr);
 // A control field of the package.
 std::string field(const std::string& name);
-std::string readFile(const std::string& path);
 // Every file and link below the folder, by its path relative to it.
 std::set<std::string> filesBelow(const std::string& folder);
 std::map<std::string, std::string> desktopEntry(const std::string& path);

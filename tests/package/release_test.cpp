@@ -193,7 +193,8 @@ TEST_P(EachProgram, IconIsASquareOfTheProgramsOwnWindow) {
     EXPECT_EQ(small.width, 48);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icon, EachProgram, ::testing::Values(&SECTOR_SCENE, &FLOOR_SECTOR_SCENE), titleOf);
+INSTANTIATE_TEST_SUITE_P(Icon, EachProgram, ::testing::ValuesIn(rowsOn(LINUX, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})),
+                         titleOf);
 
 // Two clean clones of the last commit at different paths, each building the
 // package (with no SOURCE_DATE_EPOCH of its own) and the web pages.

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -157,6 +159,20 @@ int runCommand(const std::vector<std::string>& argv, std::string* output, int ti
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string run(const std::vector<std::string>& argv, int* status) {
+    std::string output;
+    const int result = runCommand(argv, &output);
+    if (status) *status = result;
+    return output;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
 bool startXSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {
     XSetErrorHandler(ignoreXError);
     int numberPipe[2];
@@ -196,7 +212,7 @@ void stopXSession(XSession& session) {
     stop(session.server);
 }
 
-WindowId findWindow(XSession& session, const std::string& title, int timeoutMs) {
+WindowId findWindow(XSession& session, const std::string& title, int timeoutMs, WindowId other) {
     const Clock::time_point start = Clock::now();
     do {
         Window root = 0;
@@ -207,7 +223,7 @@ WindowId findWindow(XSession& session, const std::string& title, int timeoutMs) 
         if (XQueryTree(session.connection, DefaultRootWindow(session.connection), &root, &parent, &children, &count)) {
             for (unsigned int i = 0; i < count && !found; ++i) {
                 XWindowAttributes attributes;
-                if (windowTitle(session, children[i]) == title &&
+                if (children[i] != other && windowTitle(session, children[i]) == title &&
                     XGetWindowAttributes(session.connection, children[i], &attributes) &&
                     attributes.map_state == IsViewable) {
                     found = children[i];

@@ -55,6 +55,10 @@ bool isRunning(const Child& child);
 // output and error in *output; -1 if it was killed, or still ran after
 // timeoutMs and was ended then.
 int runCommand(const std::vector<std::string>& argv, std::string* output, int timeoutMs = 120000);
+// A command's standard output and error together, and its exit status if asked.
+std::string run(const std::vector<std::string>& argv, int* status = nullptr);
+// A file's bytes; empty if it cannot be read.
+std::string readFile(const std::string& path);
 
 // Xvfb on a display number it picks itself, and a connection to it.
 struct XSession {
@@ -67,8 +71,9 @@ struct XSession {
 bool startXSession(XSession& session, std::string* error, int screenWidth = 1280, int screenHeight = 1024);
 void stopXSession(XSession& session);
 
-// The top-level window with this title, waiting up to timeoutMs; 0 if none.
-WindowId findWindow(XSession& session, const std::string& title, int timeoutMs);
+// The viewable top-level window with this title, other than `other` if
+// given, waiting up to timeoutMs; 0 if none.
+WindowId findWindow(XSession& session, const std::string& title, int timeoutMs, WindowId other = 0);
 struct WindowGeometry {
     int x;
     int y;
