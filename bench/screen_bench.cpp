@@ -1,7 +1,9 @@
 // Both programs on a private Xvfb with Mesa: time from process start to the
 // first complete frame on screen, and frames per second in a storm of
 // presses of x (each press draws one frame). Prints a Markdown table.
-//   screen_bench [runs]
+//   screen_bench [runs [WINDOWS_PROGRAMS WINE_PREFIX]]
+// Given the folder of the Windows programs and a Wine prefix, the Windows
+// programs under Wine too, on the same display, in the same run.
 // With --under, one storm of the given size through a launcher such as
 // valgrind, ended with Esc, for a profile of where a frame's time goes:
 //   screen_bench --under PROGRAM PRESSES LAUNCHER [ARG...]
@@ -24,10 +26,16 @@ constexpr int WINDOW_TIMEOUT_MS = 60000;
 constexpr int FRAME_TIMEOUT_MS = 120000;
 
 struct Program {
-    const char* name;
-    const char* path;
+    std::string name;
+    std::vector<std::string> command;
+    std::vector<std::string> environment;  // beyond DISPLAY
     const char* title;
 };
+
+std::vector<std::string> withDisplay(const XSession& session, std::vector<std::string> environment) {
+    environment.push_back("DISPLAY=" + session.display);
+    return environment;
+}
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -45,7 +53,7 @@ double median(std::vector<double> values) {
 // Milliseconds from fork to the first frame on screen; negative on failure.
 double startUpMs(XSession& session, const Program& program) {
     const Clock::time_point start = Clock::now();
-    Child child = spawn({program.path}, {"DISPLAY=" + session.display}, Capture::STDOUT);
+    Child child = spawn(program.command, withDisplay(session, program.environment), Capture::STDOUT);
     double elapsed = -1;
     for (WindowId window = 0; msBetween(start, Clock::now()) < WINDOW_TIMEOUT_MS;) {
         if (!window) window = findWindow(session, program.title, 0);
@@ -69,8 +77,8 @@ struct StormResult {
 StormResult storm(XSession& session, const Program& program, int presses,
                   const std::vector<std::string>& launcher = {}) {
     std::vector<std::string> command = launcher;
-    command.push_back(program.path);
-    Child child = spawn(command, {"DISPLAY=" + session.display}, Capture::STDOUT);
+    command.insert(command.end(), program.command.begin(), program.command.end());
+    Child child = spawn(command, withDisplay(session, program.environment), Capture::STDOUT);
     const WindowId window = findWindow(session, program.title, WINDOW_TIMEOUT_MS);
     StormResult result = {-1, -1};
     // Under a launcher such as valgrind a frame can take seconds.
@@ -109,8 +117,8 @@ StormResult storm(XSession& session, const Program& program, int presses,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Program programs[] = {{"sector_demo", SECTOR_DEMO_PATH, "Pimbosk"},
-                                {"floor_sector_demo", FLOOR_SECTOR_DEMO_PATH, "Dusvelk"}};
+    std::vector<Program> programs = {{"sector_demo", {SECTOR_DEMO_PATH}, {}, "Pimbosk"},
+                                     {"floor_sector_demo", {FLOOR_SECTOR_DEMO_PATH}, {}, "Dusvelk"}};
     XSession session;
     std::string error;
     if (!startXSession(session, &error)) {
@@ -119,11 +127,12 @@ int main(int argc, char** argv) {
     }
 
     if (argc >= 5 && std::string(argv[1]) == "--under") {
+        // Natively only: the launcher (valgrind) would not see through Wine.
         const std::vector<std::string> launcher(argv + 4, argv + argc);
         for (const Program& program : programs) {
             if (program.name != std::string(argv[2])) continue;
             const StormResult s = storm(session, program, std::atoi(argv[3]), launcher);
-            std::printf("%s: storm of %s presses drawn in %.0f ms under %s\n", program.name, argv[3], s.totalMs,
+            std::printf("%s: storm of %s presses drawn in %.0f ms under %s\n", program.name.c_str(), argv[3], s.totalMs,
                         argv[4]);
         }
         stopXSession(session);
@@ -131,11 +140,33 @@ int main(int argc, char** argv) {
     }
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    // Wine's server stays up through the runs, so that each start is the
+    // program's own; the prefix's first start, which also starts Wine's
+    // services, is reported on its own.
+    Child wineServer;
+    if (argc > 3) {
+        const std::vector<std::string> wine = {"WINEPREFIX=" + std::string(argv[3]), "WINEDEBUG=-all",
+                                               "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+        wineServer = spawn({"wineserver", "--foreground", "--persistent"}, wine);
+        const std::size_t natives = programs.size();
+        for (std::size_t i = 0; i < natives; ++i) {
+            const std::string name = programs[i].name;
+            const char* title = programs[i].title;
+            programs.push_back(
+                {name + ".exe under Wine", {"wine", std::string(argv[2]) + "/" + name + ".exe"}, wine, title});
+        }
+    }
     std::printf(
         "| program | start to first frame, median of %d (min - max) | storm of %d x: frames per second "
         "| keys sent in |\n|---|---|---|---|\n",
         runs, STORM_PRESSES);
+    std::vector<std::string> firstStarts;
     for (const Program& program : programs) {
+        if (!program.environment.empty()) {
+            char first[128];
+            std::snprintf(first, sizeof first, "%s %.0f ms", program.name.c_str(), startUpMs(session, program));
+            firstStarts.push_back(first);
+        }
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
             const double ms = startUpMs(session, program);
@@ -143,11 +174,22 @@ int main(int argc, char** argv) {
         }
         const StormResult s = storm(session, program, STORM_PRESSES);
         const int frames = STORM_PRESSES + 1;
-        std::printf("| %s | %.1f ms (%.1f - %.1f) | %.0f (%d frames in %.0f ms) | %.0f ms |\n", program.name,
+        std::printf("| %s | %.1f ms (%.1f - %.1f) | %.0f (%d frames in %.0f ms) | %.0f ms |\n", program.name.c_str(),
                     times.empty() ? -1 : median(times),
                     times.empty() ? -1 : *std::min_element(times.begin(), times.end()),
                     times.empty() ? -1 : *std::max_element(times.begin(), times.end()),
                     s.totalMs > 0 ? frames / (s.totalMs / 1000) : -1, frames, s.totalMs, s.sendMs);
+    }
+    if (!firstStarts.empty()) {
+        std::printf("\nFirst start in a new Wine session, with Wine's services:");
+        for (const std::string& first : firstStarts) std::printf(" %s;", first.c_str());
+        std::printf("\n");
+    }
+    if (wineServer.pid > 0) {
+        Child kill = spawn({"wineserver", "--kill"}, programs.back().environment);
+        waitForExit(kill, 10000, nullptr);
+        stop(kill);
+        stop(wineServer);
     }
     stopXSession(session);
     return 0;

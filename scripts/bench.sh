@@ -2,16 +2,19 @@
 # Measures the programs; nothing here passes or fails. Writes the reports to
 # build-bench/reports/ and prints them:
 #   scene_bench.txt   our CPU cost of a frame, GL calls going to a counting sink
-#   screen_bench.md   start to first frame and frames per second, under Xvfb
+#   screen_bench.md   start to first frame and frames per second, under Xvfb,
+#                     the Linux programs and the Windows ones under Wine
 #   frame_profile.txt a frame's instructions, our code against the driver (callgrind)
 #   web_bench.md      the web pages in Chromium, Firefox and WebKit: size, first frame, a storm
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" libbenchmark-dev valgrind
+ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" libbenchmark-dev valgrind \
+    "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 ensure_node_modules
 ./scripts/web.sh >/dev/null
+zip=$(./scripts/windows.sh | tail -n 1)
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 reports=build-bench/reports
@@ -20,7 +23,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 build-bench/bench/scene_bench --benchmark_min_time=0.2 | tee "$reports/scene_bench.txt"
-build-bench/bench/screen_bench 15 2>/dev/null | tee "$reports/screen_bench.md"
+# The Windows programs as the tests take them: unpacked, with a fresh Wine prefix.
+bash tests/windows/prepare.sh "$zip" build-bench/windows >/dev/null
+build-bench/bench/screen_bench 15 "$PWD/build-bench/windows/$(basename "$zip" -windows-x64.zip)" \
+    "$PWD/build-bench/windows/wine-prefix" 2>/dev/null | tee "$reports/screen_bench.md"
 node bench/web_bench.mjs build-web 15 | tee "$reports/web_bench.md"
 
 # One storm of 72 presses per program under callgrind, collecting only inside

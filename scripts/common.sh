@@ -14,8 +14,9 @@ BROWSER_PACKAGES=(nodejs chromium firefox-esr webkit2gtk-driver)
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)
 # The Windows build: the cross-compiler, the icon tool, dpkg-source for
-# freeglut's source package; Wine and icoutils' wrestool for its tests.
-WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix icoutils dpkg-dev freeglut3-dev)
+# freeglut's source package, zip; Wine, icoutils' wrestool and the
+# cross-binutils' objdump for its tests.
+WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix icoutils dpkg-dev freeglut3-dev zip)
 WINDOWS_TEST_PACKAGES=(wine wine64 icoutils unzip binutils-mingw-w64-x86-64)
 
 # ensure_packages PACKAGE...: installs those not yet installed; apt-get update

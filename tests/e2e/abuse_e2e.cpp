@@ -43,8 +43,8 @@ TEST_P(Abuse, KeyStormEndsAtTheNetAngleAndEscapeStillWorks) {
 
 TEST_P(Abuse, ResizeStormLeavesThePictureAsItWas) {
     const Image start = picture();
-    std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 1000},          {1000, 1}, {SCREEN_WIDTH, SCREEN_HEIGHT},
-                                              {2, 2}, {profile_.width, 1}};
+    std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 1000}, {1000, 1}, {SCREEN_WIDTH, SCREEN_HEIGHT}};
+    sizes.insert(sizes.end(), {{2, 2}, {profile_.width, 1}});
     std::mt19937 random(207);
     std::uniform_int_distribution<int> width(1, SCREEN_WIDTH);
     std::uniform_int_distribution<int> height(1, SCREEN_HEIGHT);

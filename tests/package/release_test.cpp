@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Icon, EachProgram, ::testing::ValuesIn(rowsOn(LINUX, {&
                          titleOf);
 
 // Two clean clones of the last commit at different paths, each building the
-// package (with no SOURCE_DATE_EPOCH of its own) and the web pages.
+// package (with no SOURCE_DATE_EPOCH of its own), the web pages and the
+// Windows zip.
 TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
     char pattern[] = "/tmp/reproducible_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -211,7 +212,7 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
         int status = -1;
         std::string output = run({"git", "clone", "--quiet", SOURCE_DIR, clone}, &status);
         ASSERT_EQ(status, 0) << output;
-        for (const char* script : {"scripts/package.sh", "scripts/web.sh"}) {
+        for (const char* script : {"scripts/package.sh", "scripts/web.sh", "scripts/windows.sh"}) {
             status = runCommand({"env", "-u", "SOURCE_DATE_EPOCH", "bash", clone + "/" + script}, &output,
                                 BUILD_TIMEOUT_MS);
             ASSERT_EQ(status, 0) << script << " in " << clone << ":\n" << output;
@@ -221,8 +222,9 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
         {"env", "TZ=UTC", "git", "-C", clones[0], "log", "-1", "--date=format-local:%Y-%m-%d %H:%M", "--format=%cd"});
     commitTime = commitTime.substr(0, commitTime.find('\n'));
     const std::string deb = "/build-package/" + fs::path(PACKAGE_DEB).filename().string();
+    const std::string zip = "/build-windows/" + fs::path(WINDOWS_ZIP).filename().string();
     for (const std::string& file :
-         {deb, std::string("/build-web/sector_demo.html"), std::string("/build-web/floor_sector_demo.html")}) {
+         {deb, std::string("/build-web/sector_demo.html"), std::string("/build-web/floor_sector_demo.html"), zip}) {
         int status = -1;
         const std::string report = run({"cmp", clones[0] + file, clones[1] + file}, &status);
         EXPECT_EQ(status, 0) << file << " differs between the two builds: " << report;
@@ -232,6 +234,11 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
     EXPECT_NE(contents.find(" " + commitTime + " ./usr/bin/sector_demo"), std::string::npos)
         << "commit time " << commitTime << "\n"
         << contents;
+    // So do the zip's entries.
+    const std::string entries = run({"env", "TZ=UTC", "unzip", "-l", clones[0] + zip});
+    EXPECT_NE(entries.find(" " + commitTime + "   sector-demos-"), std::string::npos)
+        << "commit time " << commitTime << "\n"
+        << entries;
 }
 
 // A parameter gtest cannot print shows in the name as a dump of its bytes.

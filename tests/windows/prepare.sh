@@ -5,7 +5,7 @@
 #   prepare.sh ZIP OUT
 set -euo pipefail
 zip=$1
-out=$2
+out=$(realpath -m "$2")
 
 rm -rf "$out"
 mkdir -p "$out/wine-prefix"
