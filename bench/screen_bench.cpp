@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     // Wine's server stays up through the runs, so that each start is the
-    // program's own; the prefix's first start, which also starts Wine's
+    // program's own; the session's first start, which also starts Wine's
     // services, is reported on its own.
     Child wineServer;
     if (argc > 3) {
@@ -160,13 +160,9 @@ int main(int argc, char** argv) {
         "| program | start to first frame, median of %d (min - max) | storm of %d x: frames per second "
         "| keys sent in |\n|---|---|---|---|\n",
         runs, STORM_PRESSES);
-    std::vector<std::string> firstStarts;
+    double coldWineStartMs = -1;
     for (const Program& program : programs) {
-        if (!program.environment.empty()) {
-            char first[128];
-            std::snprintf(first, sizeof first, "%s %.0f ms", program.name.c_str(), startUpMs(session, program));
-            firstStarts.push_back(first);
-        }
+        if (!program.environment.empty() && coldWineStartMs < 0) coldWineStartMs = startUpMs(session, program);
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
             const double ms = startUpMs(session, program);
@@ -180,10 +176,10 @@ int main(int argc, char** argv) {
                     times.empty() ? -1 : *std::max_element(times.begin(), times.end()),
                     s.totalMs > 0 ? frames / (s.totalMs / 1000) : -1, frames, s.totalMs, s.sendMs);
     }
-    if (!firstStarts.empty()) {
-        std::printf("\nFirst start in a new Wine session, with Wine's services:");
-        for (const std::string& first : firstStarts) std::printf(" %s;", first.c_str());
-        std::printf("\n");
+    if (coldWineStartMs >= 0) {
+        std::printf(
+            "\nThe first Windows program of a new Wine session, which starts Wine's services with it: %.0f ms\n",
+            coldWineStartMs);
     }
     if (wineServer.pid > 0) {
         Child kill = spawn({"wineserver", "--kill"}, programs.back().environment);
