@@ -4,6 +4,10 @@
 // (W3C WebDriver). Every browser, driver and Xvfb started here is ended by
 // its process id, also when a test fails or the process exits early.
 import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -40,11 +44,17 @@ export async function startXvfb() {
   return { display: `:${text.trim()}`, pid: child.pid };
 }
 
-// Watches the page from its first script on: CSP violations and uncaught
-// errors that the page itself does not handle. Once a page.
+// Watches the page from its first script on: CSP violations, uncaught
+// errors that the page itself does not handle, and what it logs as errors
+// (read here only where the driver has no log of the console). Once a page.
 export const WATCH = `
   if (!window.__watch) {
-    window.__watch = { violations: [], errors: [] };
+    window.__watch = { violations: [], errors: [], console: [] };
+    const logError = console.error;
+    console.error = function (...args) {
+      window.__watch.console.push(args.map(String).join(' '));
+      return logError.apply(this, args);
+    };
     document.addEventListener('securitypolicyviolation', (e) => {
       window.__watch.violations.push(e.violatedDirective + ' ' + e.blockedURI);
     });
@@ -143,15 +153,39 @@ async function launchFirefox({ prefs = {} } = {}) {
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const WEBDRIVER_KEYS = { Escape: '\uE00C', Shift: '\uE008' };
 
-// scale: GTK's window scale, which is the page's device pixel ratio.
-async function launchWebKit({ scale = 1 } = {}) {
+// A copy of the page with the watch inlined right after its policy, which
+// allows it: WebKitWebDriver has no script for new documents.
+function withWatchInlined(file, folder) {
+  const copy = join(folder, basename(file));
+  writeFileSync(copy, readFileSync(file, 'utf8').replace(
+    /<meta http-equiv="Content-Security-Policy"[^>]*>/, (policy) => `${policy}\n<script>${WATCH}</script>`));
+  return copy;
+}
+
+// A page inside an iframe of the given size at the top left: the page's
+// viewport, where the browser's window cannot be made that small.
+function inFrame(url, { width, height }, folder) {
+  const wrapper = join(folder, 'frame.html');
+  writeFileSync(wrapper, '<!doctype html><title>frame</title><style>body { margin: 0; } iframe { border: 0; display: block; }</style>'
+    + `<iframe src="${url}" width="${width}" height="${height}"></iframe>`);
+  return pathToFileURL(wrapper).href;
+}
+
+// scale: GTK's window scale, which is the page's device pixel ratio; args:
+// WebKit's settings, which MiniBrowser takes on its command line.
+async function launchWebKit({ scale = 1, args = [] } = {}) {
   const xvfb = await startXvfb();
   const port = 20000 + ((process.pid * 2 + scale) % 20000);
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     detached: true, stdio: 'ignore', env: { ...process.env, DISPLAY: xvfb.display, GDK_SCALE: String(scale) },
   });
   started.add(driver.pid);
-  const close = () => { endProcessGroup(driver.pid); endProcessGroup(xvfb.pid); };
+  const folder = mkdtempSync(join(tmpdir(), 'webkit.'));
+  const close = () => {
+    endProcessGroup(driver.pid);
+    endProcessGroup(xvfb.pid);
+    rmSync(folder, { recursive: true, force: true });
+  };
   async function call(method, path, body) {
     const response = await fetch(`http://127.0.0.1:${port}${path}`, {
       method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
@@ -174,9 +208,10 @@ async function launchWebKit({ scale = 1 } = {}) {
   }
   return {
     pid: driver.pid,
-    async newPage({ width, height }) {
+    // frame: the page's viewport, when it is to be smaller than the window.
+    async newPage({ width, height }, { frame = null } = {}) {
       const { sessionId } = await call('POST', '/session', {
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation', ...args] } } },
       });
       const session = (method, path, body) => call(method, `/session/${sessionId}${path}`, body);
       const evaluate = (body, ...args) => session('POST', '/execute/sync', { script: body, args });
@@ -187,9 +222,9 @@ async function launchWebKit({ scale = 1 } = {}) {
       await session('POST', '/window/rect', { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
       return {
         async goto(url) {
-          await session('POST', '/url', { url });
-          // Only now can the watch begin: WebDriver has no script for new documents.
-          await evaluate(WATCH);
+          const watched = pathToFileURL(withWatchInlined(fileURLToPath(url), folder)).href;
+          await session('POST', '/url', { url: frame ? inFrame(watched, frame, folder) : watched });
+          if (frame) await session('POST', '/frame', { id: { [ELEMENT]: await find('iframe') } });
         },
         // WebDriver runs a function body with the arguments as `arguments`.
         evaluate,
@@ -213,8 +248,8 @@ async function launchWebKit({ scale = 1 } = {}) {
         },
         // The element screenshot of a WebGL canvas comes out black here; the page's is right.
         screenshot: async () => Buffer.from(await session('GET', '/screenshot'), 'base64'),
-        // WebKitWebDriver has no log of the console to read.
-        errors: () => [],
+        // WebKitWebDriver has no log of the console: what the page logs as errors, by the watch.
+        errors: () => evaluate('return window.__watch.console;'),
         close: () => session('DELETE', ''),
       };
     },
@@ -222,14 +257,14 @@ async function launchWebKit({ scale = 1 } = {}) {
   };
 }
 
-// A page at device pixel ratio 2 in a browser that can emulate it.
-async function densePuppeteerPage(browser, viewport) {
-  return browser.newPage({ ...viewport, deviceScaleFactor: 2 });
+// A page at a device pixel ratio in a browser that can emulate it.
+async function densePuppeteerPage(browser, viewport, ratio) {
+  return browser.newPage({ ...viewport, deviceScaleFactor: ratio });
 }
 
 // WebKit takes its ratio from the screen: a second MiniBrowser, scaled by GTK.
-async function denseWebKitPage(_, viewport) {
-  const browser = await launchWebKit({ scale: 2 });
+async function denseWebKitPage(_, viewport, ratio) {
+  const browser = await launchWebKit({ scale: ratio });
   try {
     const page = await browser.newPage(viewport);
     return { ...page, async close() { try { await page.close(); } finally { browser.close(); } } };
@@ -239,6 +274,28 @@ async function denseWebKitPage(_, viewport) {
   }
 }
 
+// A fractional ratio, as Windows sets it, in a Chromium of its own: the
+// emulated ratio lays the page out in whole CSS pixels and then scales it,
+// which a real screen of that ratio does not. The page keeps the screen's
+// ratio (a ratio of 0 leaves it).
+async function fractionalChromiumPage(viewport, ratio) {
+  const browser = await launchChromium({ extraArguments: [`--force-device-scale-factor=${ratio}`] });
+  try {
+    const page = await browser.newPage({ ...viewport, deviceScaleFactor: 0 });
+    return { ...page, async close() { try { await page.close(); } finally { await browser.close(); } } };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+// A narrow page where the driver sets the viewport itself.
+const narrowPuppeteerPage = (browser, viewport) => browser.newPage(viewport);
+
+// MiniBrowser's window is at least 447 pixels wide: the page in a frame of
+// the phone's width, in a window of the desktop's size.
+const narrowWebKitPage = (browser, viewport) => browser.newPage({ width: 800, height: viewport.height }, { frame: viewport });
+
 /**
  * One row an engine. What an engine cannot do, or need not repeat, is said
  * in its row; the cases never fork on the engine's name.
@@ -246,12 +303,12 @@ async function denseWebKitPage(_, viewport) {
 export const ENGINES = [
   {
     name: 'chromium',
-    watchesFromStart: true,
     launch: launchChromium,
     dense: densePuppeteerPage,
-    denseSmoothed: false,
+    // Ratios such as 1.25 and 1.5, as on Windows laptops.
+    fractional: fractionalChromiumPage,
     // A viewport 360 pixels wide, with touch.
-    narrow: true,
+    narrow: narrowPuppeteerPage,
     touch: true,
     // The network's state is emulated: the empty-folder check runs here.
     offline: true,
@@ -263,12 +320,11 @@ export const ENGINES = [
   },
   {
     name: 'firefox',
-    watchesFromStart: true,
     launch: launchFirefox,
     dense: densePuppeteerPage,
-    denseSmoothed: false,
+    fractional: null,
     // WebDriver BiDi sets a 360-pixel viewport, but has no touch to emulate.
-    narrow: true,
+    narrow: narrowPuppeteerPage,
     touch: false,
     offline: false,
     storm: false,
@@ -277,24 +333,18 @@ export const ENGINES = [
   },
   {
     name: 'webkit',
-    watchesFromStart: false,
     launch: launchWebKit,
+    // Whole ratios only: GTK scales a window by a whole number.
     dense: denseWebKitPage,
-    // WebKitGTK scales a WebGL canvas with smoothing whatever its
-    // image-rendering: the case runs and reports, as a known difference.
-    denseSmoothed: true,
-    // MiniBrowser's window is at least 447 pixels wide, and WebKitWebDriver
-    // has neither touch, nor a log of the console (its page reports no
-    // console errors), nor a script for new
-    // documents: the watch of errors and policy violations begins once the
-    // page has loaded, and the policy case reads a copy of the page with the
-    // watch inlined first.
-    narrow: false,
+    fractional: null,
+    // WebKitWebDriver has no touch, no log of the console and no script for
+    // new documents: each page is opened as a copy with the watch inlined
+    // first, which also reads what the page logs as errors.
+    narrow: narrowWebKitPage,
     touch: false,
     offline: false,
     storm: false,
-    // WebKitGTK has no switch for WebGL that a test can set.
-    withoutWebGL: null,
+    withoutWebGL: () => launchWebKit({ args: ['--enable-webgl=false'] }),
     profiler: false,
   },
 ];

@@ -6,13 +6,13 @@
 // state and compares them by the rule of pictures.mjs. The environment names
 // WEB_PAGES_DIR (the built pages), NATIVE_PICTURE and the native programs.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { basename, join } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { ENGINES, WATCH, sleep } from './engines.mjs';
+import { ENGINES, sleep } from './engines.mjs';
 import { Picture, missingLines, nativePrograms, pictureDifferences, unevenBlocks } from './pictures.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
@@ -23,6 +23,9 @@ const PROGRAMS = {
 };
 const DESKTOP = { width: 800, height: 720 };
 const PHONE = { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+// Phones and Macs; and laptops, where Windows scales by a quarter or a half.
+const DENSE_RATIOS = [2, 3];
+const FRACTIONAL_RATIOS = [1.25, 1.5];
 // A finger's target on a touch screen, in CSS pixels.
 const TAP_SIZE = 44;
 const SETTLE_QUIET_MS = 150;
@@ -58,7 +61,7 @@ async function waitFor(page, condition, what) {
 async function picture(page) {
   const [left, top, width, height, ratio] = await page.evaluate(
     'await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));'
-    + "const r = document.getElementById('canvas').getBoundingClientRect();"
+    + "const r = document.getElementById('view').getBoundingClientRect();"
     + 'return [r.left, r.top, r.width, r.height, devicePixelRatio];');
   const shot = async () => Picture.fromPng(await page.screenshot()).crop(
     Math.round(left * ratio), Math.round(top * ratio), Math.round(width * ratio), Math.round(height * ratio));
@@ -98,18 +101,7 @@ async function assertQuiet(page) {
   const { violations, errors } = await watched(page);
   assert.deepEqual(violations, [], 'the page broke its own content security policy');
   assert.deepEqual(errors, [], 'uncaught errors');
-  assert.deepEqual(page.errors(), [], 'errors in the console');
-}
-
-/**
- * For an engine that cannot watch a page before its first script: a copy of
- * the page with the watch inlined right after its policy, which allows it.
- */
-function withWatchInlined(file, folder) {
-  const copy = join(folder, basename(file));
-  writeFileSync(copy, readFileSync(file, 'utf8').replace(
-    /<meta http-equiv="Content-Security-Policy"[^>]*>/, (policy) => `${policy}\n<script>${WATCH}</script>`));
-  return copy;
+  assert.deepEqual(await page.errors(), [], 'errors in the console');
 }
 
 // axe-core's WCAG 2.1 A and AA rules and its best practices: each violation with the elements it names.
@@ -149,10 +141,12 @@ for (const engine of selected) {
           await open(page, file);
           assert.equal(await page.evaluate('return document.title;'), title);
           assert.equal(await page.evaluate("return document.querySelector('h1').textContent;"), title);
-          // The drawing buffer is the window's size, shown one CSS pixel a window pixel.
+          // The program draws at the window's size; the view shows it one CSS
+          // pixel a window pixel, with a buffer of the device pixels it covers.
           assert.deepEqual(await page.evaluate("const c = document.getElementById('canvas');"
-            + 'const r = c.getBoundingClientRect(); return [c.width, c.height, r.width, r.height];'),
-          [expected.width, expected.height, expected.width, expected.height]);
+            + "const v = document.getElementById('view'); const r = v.getBoundingClientRect();"
+            + 'return [c.width, c.height, r.width, r.height, v.width, v.height];'),
+          [expected.width, expected.height, expected.width, expected.height, expected.width, expected.height]);
           assert.equal(await printed(page), lines);
           assert.equal(lines.split('\n').length, 3);
           const icon = readFileSync(join(SOURCE_DIR, program, 'icons', '48.png')).toString('base64');
@@ -226,8 +220,9 @@ for (const engine of selected) {
         it('has no accessibility violations, a named canvas and an announced status', async () => {
           await open(page, file);
           assert.deepEqual(await axeViolations(page), []);
+          // The canvas the reader sees carries the name.
           const [role, label] = await page.evaluate(
-            "const c = document.getElementById('canvas'); return [c.getAttribute('role'), c.getAttribute('aria-label')];");
+            "const c = document.getElementById('view'); return [c.getAttribute('role'), c.getAttribute('aria-label')];");
           assert.equal(role, 'img');
           assert.match(label, /60-degree sector/);
           // A live region: a screen reader says each new status.
@@ -235,50 +230,71 @@ for (const engine of selected) {
         });
 
         it('lets nothing be fetched, and breaks no rule of its policy while it runs', async () => {
-          const folder = mkdtempSync(join(tmpdir(), 'watched.'));
-          try {
-            await open(page, engine.watchesFromStart ? file : withWatchInlined(file, folder));
-            const policy = await page.evaluate(
-              "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;");
-            assert.match(policy, /default-src 'none'/);
-            assert.doesNotMatch(policy, /https?:|\*/, 'the policy allows a network source');
-            await typeKeys(page, ['x', 'z']);
-            await assertQuiet(page);
-            // A request the page's own script might make is refused.
-            const outcome = await page.evaluate(`
-              try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch (error) { return 'refused'; }`);
-            assert.equal(outcome, 'refused');
-            const { violations } = await watched(page);
-            assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
-          } finally {
-            rmSync(folder, { recursive: true, force: true });
-          }
+          await open(page, file);
+          const policy = await page.evaluate(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;");
+          assert.match(policy, /default-src 'none'/);
+          assert.doesNotMatch(policy, /https?:|\*/, 'the policy allows a network source');
+          await typeKeys(page, ['x', 'z']);
+          await assertQuiet(page);
+          // A request the page's own script might make is refused.
+          const outcome = await page.evaluate(`
+            try { await fetch('http://127.0.0.1:9/'); return 'fetched'; } catch (error) { return 'refused'; }`);
+          assert.equal(outcome, 'refused');
+          const { violations } = await watched(page);
+          assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
         });
 
-        it('shows each window pixel as an exact 2 x 2 block at device pixel ratio 2', {
-          todo: engine.denseSmoothed && 'this engine smooths a scaled WebGL canvas',
-        }, async () => {
-          const dense = await engine.dense(browser, DESKTOP);
-          try {
-            for (const keys of [[], Array(6).fill('x')]) {
-              const { picture: expected } = await native(keys);
-              await open(dense, file);
-              assert.equal(await dense.evaluate('return devicePixelRatio;'), 2);
-              const shown = await typeKeys(dense, keys);
-              assert.deepEqual(unevenBlocks(shown, 2), [], 'smoothed, not in 2 x 2 blocks');
-              assertSamePicture(shown, expected.scaled(2), `after ${keys.length} x at device pixel ratio 2`);
+        for (const ratio of DENSE_RATIOS) {
+          it(`shows each window pixel as an exact ${ratio} x ${ratio} block at device pixel ratio ${ratio}`, async () => {
+            const dense = await engine.dense(browser, DESKTOP, ratio);
+            try {
+              for (const keys of [[], Array(6).fill('x')]) {
+                const { picture: expected } = await native(keys);
+                await open(dense, file);
+                assert.equal(await dense.evaluate('return devicePixelRatio;'), ratio);
+                const shown = await typeKeys(dense, keys);
+                assert.deepEqual(unevenBlocks(shown, ratio), [], `smoothed, not in ${ratio} x ${ratio} blocks`);
+                assertSamePicture(shown, expected.scaled(ratio), `after ${keys.length} x at device pixel ratio ${ratio}`);
+              }
+            } finally {
+              await dense.close();
             }
-          } finally {
-            await dense.close();
+          });
+        }
+
+        it('keeps every line at a fractional device pixel ratio, in blocks as even as the ratio allows', {
+          skip: !engine.fractional,
+        }, async () => {
+          for (const ratio of FRACTIONAL_RATIOS) {
+            const dense = await engine.fractional(DESKTOP, ratio);
+            try {
+              for (const keys of [[], Array(6).fill('x')]) {
+                const { picture: expected } = await native(keys);
+                await open(dense, file);
+                assert.equal(await dense.evaluate('return devicePixelRatio;'), ratio);
+                const shown = await typeKeys(dense, keys);
+                const what = `after ${keys.length} x at device pixel ratio ${ratio}`;
+                assert.deepEqual([shown.width, shown.height],
+                  [Math.round(expected.width * ratio), Math.round(expected.height * ratio)], what);
+                assert.deepEqual(missingLines(shown, expected), [], what);
+                // Each window pixel a block of the nearest whole number of device
+                // pixels: the native window resampled by the nearest pixel, within
+                // a pixel where a block boundary falls.
+                assertSamePicture(shown, expected.resampled(shown.width, shown.height), what, 1);
+              }
+            } finally {
+              await dense.close();
+            }
           }
         });
 
-        it('fits a narrow screen: no sideways scrolling, the whole canvas; on touch, buttons to tap', { skip: !engine.narrow }, async () => {
-          const phone = await browser.newPage(engine.touch ? PHONE : { width: PHONE.width, height: PHONE.height });
+        it('fits a narrow screen: no sideways scrolling, the whole canvas; on touch, buttons to tap', async () => {
+          const phone = await engine.narrow(browser, engine.touch ? PHONE : { width: PHONE.width, height: PHONE.height });
           try {
             const start = await open(phone, file);
             const layout = await phone.evaluate(`
-              const c = document.getElementById('canvas').getBoundingClientRect();
+              const c = document.getElementById('view').getBoundingClientRect();
               return { scrollWidth: document.documentElement.scrollWidth, innerWidth,
                 canvas: [c.left, c.top, c.right, c.width, c.height],
                 buttons: [...document.querySelectorAll('button')].map((b) => b.getBoundingClientRect().height) };`);
@@ -344,7 +360,7 @@ for (const engine of selected) {
       });
     }
 
-    describe('without WebGL', { skip: !engine.withoutWebGL, timeout: CASE_TIMEOUT_MS }, () => {
+    describe('without WebGL', { timeout: CASE_TIMEOUT_MS }, () => {
       let bare;
       let barePage;
       before(async () => {
@@ -369,7 +385,7 @@ for (const engine of selected) {
           // The message is what the reader sees first, where the picture would be.
           const [messageBottom, viewHeight, canvasShown] = await barePage.evaluate(
             "return [document.getElementById('status').getBoundingClientRect().bottom, innerHeight,"
-            + " document.getElementById('canvas').getClientRects().length > 0];");
+            + " document.getElementById('view').getClientRects().length > 0];");
           assert.ok(messageBottom <= viewHeight, 'the message is out of view');
           assert.equal(canvasShown, false, 'an empty canvas is shown');
           await barePage.press(['x']);

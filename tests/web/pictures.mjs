@@ -63,6 +63,22 @@ export class Picture {
     return new Picture(width, this.height * factor, rgb);
   }
 
+  /**
+   * Resized by the nearest pixel, the way a browser draws a canvas with
+   * smoothing off: each new pixel takes the pixel under its centre.
+   */
+  resampled(width, height) {
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; y += 1) {
+      const sy = Math.floor(((y + 0.5) * this.height) / height);
+      for (let x = 0; x < width; x += 1) {
+        const from = 3 * (sy * this.width + Math.floor(((x + 0.5) * this.width) / width));
+        this.rgb.copy(rgb, 3 * (y * width + x), from, from + 3);
+      }
+    }
+    return new Picture(width, height, rgb);
+  }
+
   equals(other) {
     return this.width === other.width && this.height === other.height && this.rgb.equals(other.rgb);
   }
