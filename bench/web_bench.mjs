@@ -5,10 +5,11 @@
 //
 // Prints a Markdown report: each page's size; in each engine the time from
 // opening the page to its first frame on screen (median of RUNS), and a storm
-// of 720 presses of x and one of z: the time a frame takes in the page (its
-// JavaScript, WebAssembly and WebGL calls) and the time the GPU side still
-// needs after the last key; and in Chromium where the page's own time goes,
-// by a sampling profile.
+// of 720 presses of x and one of z at device pixel ratios 1 and 2: the time a
+// frame takes in the page (its JavaScript, WebAssembly and WebGL calls), how
+// much of it is the copy of the frame to the view, and the time the GPU side
+// still needs after the last key; and in Chromium where the page's own time
+// goes, by a sampling profile.
 import { statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -31,11 +32,14 @@ async function openToFirstFrame(page, url) {
   return performance.now() - start;
 }
 
-// The storm, in one task, through the page's key buttons, which send each key
-// as the keyboard does: each runs GLUT's handler and so one whole frame.
-// readPixels then waits until the GPU side has drawn every frame.
+// The storm, through the page's key buttons, which send each key as the
+// keyboard does: each runs GLUT's handler and so one whole frame. With
+// copies, each frame's task ends before the next key, as with real keys, so
+// the page copies every frame to the view; without, the keys come in one
+// task and only the last frame is copied. readPixels then waits until the
+// GPU side has drawn every frame.
 const STORM = `
-  const presses = arguments[0];
+  const [presses, copies] = arguments;
   const gl = Module.ctx;
   let draws = 0;
   for (const name of ['drawArrays', 'drawElements']) {
@@ -45,7 +49,10 @@ const STORM = `
   const key = (name) => document.querySelector('button[data-key="' + name + '"]');
   const [x, z] = [key('x'), key('z')];
   const start = performance.now();
-  for (let i = 0; i < presses; i += 1) x.click();
+  for (let i = 0; i < presses; i += 1) {
+    x.click();
+    if (copies) await Promise.resolve();
+  }
   z.click();
   const sent = performance.now();
   gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
@@ -65,7 +72,7 @@ async function profile(page) {
   await session.send('Profiler.enable');
   await session.send('Profiler.setSamplingInterval', { interval: 100 });
   await session.send('Profiler.start');
-  await page.evaluate(STORM, PRESSES);
+  await page.evaluate(STORM, PRESSES, true);
   const { profile: { nodes, samples, timeDeltas } } = await session.send('Profiler.stop');
   const byId = new Map(nodes.map((node) => [node.id, node]));
   const byCategory = new Map();
@@ -82,17 +89,39 @@ async function profile(page) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// A storm with a copy of each frame and one without, on a page just opened.
+async function storms(page, url) {
+  await openToFirstFrame(page, url);
+  const withCopies = await page.evaluate(STORM, PRESSES, true);
+  await openToFirstFrame(page, url);
+  const withoutCopies = await page.evaluate(STORM, PRESSES, false);
+  return { withCopies, withoutCopies };
+}
+
+// At ratio 2, in a page of its own, closed before the next measure: a page
+// behind another gets no animation frames.
+async function densely(engine, browser, measured) {
+  const dense = await engine.dense(browser, VIEWPORT, 2);
+  try {
+    return await measured(dense);
+  } finally {
+    await dense.close();
+  }
+}
+
 async function measure(engine, pages, runs) {
   const browser = await engine.launch();
   try {
-    const page = await browser.newPage(VIEWPORT);
     const results = {};
     for (const program of PROGRAMS) {
       const url = pathToFileURL(join(pages, `${program}.html`)).href;
+      const page = await browser.newPage(VIEWPORT);
       const firsts = [];
       for (let run = 0; run < runs; run += 1) firsts.push(await openToFirstFrame(page, url));
-      const storm = await page.evaluate(STORM, PRESSES);
-      results[program] = { firsts, storm, profile: engine.profiler ? await profile(page) : null };
+      const atRatio1 = await storms(page, url);
+      const sampled = engine.profiler ? await profile(page) : null;
+      await page.close();
+      results[program] = { firsts, atRatio: [atRatio1, await densely(engine, browser, (dense) => storms(dense, url))], profile: sampled };
     }
     return results;
   } finally {
@@ -100,23 +129,33 @@ async function measure(engine, pages, runs) {
   }
 }
 
+// A frame's time, all told, with a copy each; and the copies' share of it.
+function frameCost({ withCopies: [sent, drawn], withoutCopies: [sentAlone, drawnAlone] }) {
+  const frame = (sent + drawn) / frames;
+  const copy = Math.max(0, (sent + drawn - sentAlone - drawnAlone) / frames);
+  return `${frame.toFixed(2)} ms | ${copy.toFixed(2)} ms (${((100 * copy) / frame).toFixed(0)}%)`;
+}
+
 const [pages, runs] = [resolve(process.argv[2]), Number(process.argv[3])];
 const frames = PRESSES + 1;
 const results = [];
 for (const engine of ENGINES) results.push([engine.name, await measure(engine, pages, runs)]);
 
-console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z. Chromium headless `
-  + 'on SwiftShader; Firefox and WebKit (MiniBrowser) with a window on a private Xvfb, WebGL on Mesa.\n');
-console.log('| page | size | engine | open to first frame, median (min - max) | a frame, all told '
-  + '| of which in the page (JS, WebAssembly, WebGL calls) | GPU side after the last key | WebGL draw calls a frame |');
-console.log('|---|---|---|---|---|---|---|---|');
+console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z at device pixel ratios `
+  + '1 and 2. Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a window on a private Xvfb, '
+  + 'WebGL on Mesa.\n');
+console.log('| page | size | engine | open to first frame, median (min - max) | a frame at ratio 1, all told '
+  + '| of which the copy to the view | a frame at ratio 2 | of which the copy | GPU side after the last key '
+  + '| WebGL draw calls a frame |');
+console.log('|---|---|---|---|---|---|---|---|---|---|');
 for (const program of PROGRAMS) {
   const size = statSync(join(pages, `${program}.html`)).size;
   for (const [name, byProgram] of results) {
-    const { firsts, storm: [sent, drawn, draws] } = byProgram[program];
+    const { firsts, atRatio } = byProgram[program];
+    const [, drawn, draws] = atRatio[0].withCopies;
     console.log(`| \`${program}.html\` | ${(size / 1024).toFixed(0)} KiB | ${name} | ${median(firsts).toFixed(0)} ms `
-      + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) | ${((sent + drawn) / frames).toFixed(2)} ms `
-      + `| ${(sent / frames).toFixed(2)} ms | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(0)} |`);
+      + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) | ${frameCost(atRatio[0])} `
+      + `| ${frameCost(atRatio[1])} | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(0)} |`);
   }
 }
 for (const [name, byProgram] of results) {

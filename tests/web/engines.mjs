@@ -5,6 +5,7 @@
 // its process id, also when a test fails or the process exits early.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -149,6 +150,18 @@ async function launchFirefox({ prefs = {} } = {}) {
   }
 }
 
+// A port no one listens on now, for a driver of our own.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
 // W3C WebDriver over HTTP, as much of it as the tests use.
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const WEBDRIVER_KEYS = { Escape: '\uE00C', Shift: '\uE008' };
@@ -175,7 +188,7 @@ function inFrame(url, { width, height }, folder) {
 // WebKit's settings, which MiniBrowser takes on its command line.
 async function launchWebKit({ scale = 1, args = [] } = {}) {
   const xvfb = await startXvfb();
-  const port = 20000 + ((process.pid * 2 + scale) % 20000);
+  const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     detached: true, stdio: 'ignore', env: { ...process.env, DISPLAY: xvfb.display, GDK_SCALE: String(scale) },
   });
@@ -262,17 +275,21 @@ async function densePuppeteerPage(browser, viewport, ratio) {
   return browser.newPage({ ...viewport, deviceScaleFactor: ratio });
 }
 
-// WebKit takes its ratio from the screen: a second MiniBrowser, scaled by GTK.
-async function denseWebKitPage(_, viewport, ratio) {
-  const browser = await launchWebKit({ scale: ratio });
+// WebKitWebDriver drives one page at a time: a page with other settings is
+// the page of a second MiniBrowser, closed with it.
+async function ownWebKitPage(launchOptions, viewport, pageOptions = {}) {
+  const browser = await launchWebKit(launchOptions);
   try {
-    const page = await browser.newPage(viewport);
+    const page = await browser.newPage(viewport, pageOptions);
     return { ...page, async close() { try { await page.close(); } finally { browser.close(); } } };
   } catch (error) {
     browser.close();
     throw error;
   }
 }
+
+// WebKit takes its ratio from the screen, which GTK scales.
+const denseWebKitPage = (_, viewport, ratio) => ownWebKitPage({ scale: ratio }, viewport);
 
 // A fractional ratio, as Windows sets it, in a Chromium of its own: the
 // emulated ratio lays the page out in whole CSS pixels and then scales it,
@@ -294,7 +311,7 @@ const narrowPuppeteerPage = (browser, viewport) => browser.newPage(viewport);
 
 // MiniBrowser's window is at least 447 pixels wide: the page in a frame of
 // the phone's width, in a window of the desktop's size.
-const narrowWebKitPage = (browser, viewport) => browser.newPage({ width: 800, height: viewport.height }, { frame: viewport });
+const narrowWebKitPage = (_, viewport) => ownWebKitPage({}, { width: 800, height: viewport.height }, { frame: viewport });
 
 /**
  * One row an engine. What an engine cannot do, or need not repeat, is said
