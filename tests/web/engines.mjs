@@ -275,18 +275,22 @@ async function densePuppeteerPage(browser, viewport, ratio) {
   return browser.newPage({ ...viewport, deviceScaleFactor: ratio });
 }
 
-// WebKitWebDriver drives one page at a time: a page with other settings is
-// the page of a second MiniBrowser, closed with it.
-async function ownWebKitPage(launchOptions, viewport, pageOptions = {}) {
-  const browser = await launchWebKit(launchOptions);
+// A page in a browser of its own, closed with it.
+async function pageOfItsOwn(launch, viewport, pageOptions = {}) {
+  const browser = await launch();
   try {
     const page = await browser.newPage(viewport, pageOptions);
-    return { ...page, async close() { try { await page.close(); } finally { browser.close(); } } };
+    return { ...page, async close() { try { await page.close(); } finally { await browser.close(); } } };
   } catch (error) {
-    browser.close();
+    await browser.close();
     throw error;
   }
 }
+
+// WebKitWebDriver drives one page at a time: a page with other settings is
+// the page of a second MiniBrowser.
+const ownWebKitPage = (launchOptions, viewport, pageOptions) => pageOfItsOwn(() => launchWebKit(launchOptions), viewport,
+  pageOptions);
 
 // WebKit takes its ratio from the screen, which GTK scales.
 const denseWebKitPage = (_, viewport, ratio) => ownWebKitPage({ scale: ratio }, viewport);
@@ -295,15 +299,9 @@ const denseWebKitPage = (_, viewport, ratio) => ownWebKitPage({ scale: ratio }, 
 // emulated ratio lays the page out in whole CSS pixels and then scales it,
 // which a real screen of that ratio does not. The page keeps the screen's
 // ratio (a ratio of 0 leaves it).
-async function fractionalChromiumPage(viewport, ratio) {
-  const browser = await launchChromium({ extraArguments: [`--force-device-scale-factor=${ratio}`] });
-  try {
-    const page = await browser.newPage({ ...viewport, deviceScaleFactor: 0 });
-    return { ...page, async close() { try { await page.close(); } finally { await browser.close(); } } };
-  } catch (error) {
-    await browser.close();
-    throw error;
-  }
+function fractionalChromiumPage(viewport, ratio) {
+  return pageOfItsOwn(() => launchChromium({ extraArguments: [`--force-device-scale-factor=${ratio}`] }),
+    { ...viewport, deviceScaleFactor: 0 });
 }
 
 // A narrow page where the driver sets the viewport itself.

@@ -245,21 +245,27 @@ for (const engine of selected) {
           assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
         });
 
+        // The page at a ratio, at start and after six x, against the native
+        // window in the same states.
+        async function checkAtRatio(dense, ratio, check) {
+          try {
+            for (const keys of [[], Array(6).fill('x')]) {
+              const { picture: expected } = await native(keys);
+              await open(dense, file);
+              assert.equal(await dense.evaluate('return devicePixelRatio;'), ratio);
+              check(await typeKeys(dense, keys), expected, `after ${keys.length} x at device pixel ratio ${ratio}`);
+            }
+          } finally {
+            await dense.close();
+          }
+        }
+
         for (const ratio of DENSE_RATIOS) {
           it(`shows each window pixel as an exact ${ratio} x ${ratio} block at device pixel ratio ${ratio}`, async () => {
-            const dense = await engine.dense(browser, DESKTOP, ratio);
-            try {
-              for (const keys of [[], Array(6).fill('x')]) {
-                const { picture: expected } = await native(keys);
-                await open(dense, file);
-                assert.equal(await dense.evaluate('return devicePixelRatio;'), ratio);
-                const shown = await typeKeys(dense, keys);
-                assert.deepEqual(unevenBlocks(shown, ratio), [], `smoothed, not in ${ratio} x ${ratio} blocks`);
-                assertSamePicture(shown, expected.scaled(ratio), `after ${keys.length} x at device pixel ratio ${ratio}`);
-              }
-            } finally {
-              await dense.close();
-            }
+            await checkAtRatio(await engine.dense(browser, DESKTOP, ratio), ratio, (shown, expected, what) => {
+              assert.deepEqual(unevenBlocks(shown, ratio), [], `smoothed, not in ${ratio} x ${ratio} blocks`);
+              assertSamePicture(shown, expected.scaled(ratio), what);
+            });
           });
         }
 
@@ -267,25 +273,15 @@ for (const engine of selected) {
           skip: !engine.fractional,
         }, async () => {
           for (const ratio of FRACTIONAL_RATIOS) {
-            const dense = await engine.fractional(DESKTOP, ratio);
-            try {
-              for (const keys of [[], Array(6).fill('x')]) {
-                const { picture: expected } = await native(keys);
-                await open(dense, file);
-                assert.equal(await dense.evaluate('return devicePixelRatio;'), ratio);
-                const shown = await typeKeys(dense, keys);
-                const what = `after ${keys.length} x at device pixel ratio ${ratio}`;
-                assert.deepEqual([shown.width, shown.height],
-                  [Math.round(expected.width * ratio), Math.round(expected.height * ratio)], what);
-                assert.deepEqual(missingLines(shown, expected), [], what);
-                // Each window pixel a block of the nearest whole number of device
-                // pixels: the native window resampled by the nearest pixel, within
-                // a pixel where a block boundary falls.
-                assertSamePicture(shown, expected.resampled(shown.width, shown.height), what, 1);
-              }
-            } finally {
-              await dense.close();
-            }
+            await checkAtRatio(await engine.fractional(DESKTOP, ratio), ratio, (shown, expected, what) => {
+              assert.deepEqual([shown.width, shown.height],
+                [Math.round(expected.width * ratio), Math.round(expected.height * ratio)], what);
+              assert.deepEqual(missingLines(shown, expected), [], what);
+              // Each window pixel a block of the nearest whole number of device
+              // pixels: the native window resampled by the nearest pixel, within
+              // a pixel where a block boundary falls.
+              assertSamePicture(shown, expected.resampled(shown.width, shown.height), what, 1);
+            });
           }
         });
 
