@@ -12,10 +12,12 @@
 // goes, by a sampling profile.
 import { statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, sleep } from '../tests/web/engines.mjs';
 
 const PROGRAMS = ['sector_demo', 'floor_sector_demo'];
+// The fastest page that could show such a figure: the first frames' baseline.
+const BASELINE = fileURLToPath(new URL('minimal_page.html', import.meta.url));
 const PRESSES = 720;
 const VIEWPORT = { width: 800, height: 720 };
 
@@ -109,19 +111,39 @@ async function densely(engine, browser, measured) {
   }
 }
 
+// The first frames of the baseline and both pages, in turn, in one tab: each
+// run loads all three, so that what the machine does meanwhile falls on all.
+async function firstFrames(browser, pages, runs) {
+  const urls = { baseline: pathToFileURL(BASELINE).href };
+  for (const program of PROGRAMS) urls[program] = pathToFileURL(join(pages, `${program}.html`)).href;
+  const firsts = Object.fromEntries(Object.keys(urls).map((name) => [name, []]));
+  const page = await browser.newPage(VIEWPORT);
+  try {
+    for (let run = 0; run < runs; run += 1) {
+      for (const [name, url] of Object.entries(urls)) firsts[name].push(await openToFirstFrame(page, url));
+    }
+  } finally {
+    await page.close();
+  }
+  return firsts;
+}
+
 async function measure(engine, pages, runs) {
   const browser = await engine.launch();
   try {
-    const results = {};
+    const firsts = await firstFrames(browser, pages, runs);
+    const results = { baseline: firsts.baseline };
     for (const program of PROGRAMS) {
       const url = pathToFileURL(join(pages, `${program}.html`)).href;
       const page = await browser.newPage(VIEWPORT);
-      const firsts = [];
-      for (let run = 0; run < runs; run += 1) firsts.push(await openToFirstFrame(page, url));
       const atRatio1 = await storms(page, url);
       const sampled = engine.profiler ? await profile(page) : null;
       await page.close();
-      results[program] = { firsts, atRatio: [atRatio1, await densely(engine, browser, (dense) => storms(dense, url))], profile: sampled };
+      results[program] = {
+        firsts: firsts[program],
+        atRatio: [atRatio1, await densely(engine, browser, (dense) => storms(dense, url))],
+        profile: sampled,
+      };
     }
     return results;
   } finally {
@@ -157,6 +179,19 @@ for (const program of PROGRAMS) {
       + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) | ${frameCost(atRatio[0])} `
       + `| ${frameCost(atRatio[1])} | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(0)} |`);
   }
+}
+const range = (values) => `${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)} - ${Math.max(...values).toFixed(0)})`;
+console.log('\nThe first frame against the baseline (`bench/minimal_page.html`: a WebGL context, one shader program, '
+  + '1,800 points), loaded in turn with the pages in one tab; the margin is the difference of the medians.\n');
+console.log('| engine | baseline | `sector_demo.html` | margin | `floor_sector_demo.html` | margin |');
+console.log('|---|---|---|---|---|---|');
+for (const [name, byProgram] of results) {
+  const base = median(byProgram.baseline);
+  const cells = PROGRAMS.map((program) => {
+    const { firsts } = byProgram[program];
+    return `${range(firsts)} | ${(median(firsts) - base).toFixed(0)} ms`;
+  });
+  console.log(`| ${name} | ${range(byProgram.baseline)} | ${cells.join(' | ')} |`);
 }
 for (const [name, byProgram] of results) {
   for (const [program, { profile: sampled }] of Object.entries(byProgram)) {
