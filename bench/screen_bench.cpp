@@ -145,9 +145,8 @@ int main(int argc, char** argv) {
     // services, is reported on its own.
     Child wineServer;
     if (argc > 3) {
-        const std::vector<std::string> wine = {"WINEPREFIX=" + std::string(argv[3]), "WINEDEBUG=-all",
-                                               "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
-        wineServer = spawn({"wineserver", "--foreground", "--persistent"}, wine);
+        const std::vector<std::string> wine = wineEnvironment(argv[3]);
+        wineServer = startWineServer(argv[3], WINDOW_TIMEOUT_MS);
         const std::size_t natives = programs.size();
         for (std::size_t i = 0; i < natives; ++i) {
             const std::string name = programs[i].name;
@@ -181,12 +180,7 @@ int main(int argc, char** argv) {
             "\nThe first Windows program of a new Wine session, which starts Wine's services with it: %.0f ms\n",
             coldWineStartMs);
     }
-    if (wineServer.pid > 0) {
-        Child kill = spawn({"wineserver", "--kill"}, programs.back().environment);
-        waitForExit(kill, 10000, nullptr);
-        stop(kill);
-        stop(wineServer);
-    }
+    if (argc > 3) stopWineServer(wineServer, argv[3]);
     stopXSession(session);
     return 0;
 }

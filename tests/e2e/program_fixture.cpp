@@ -1,15 +1,10 @@
 // The end-to-end fixture and the panel checks.
 #include "program_fixture.h"
 
-#include <glob.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -42,27 +37,6 @@ Segment onScreen(const PanelView& v, double x, double y) {
 bool cornerInSector(int angle, int cornerDegrees) {
     const int fromFirst = ((cornerDegrees - (angle - 30)) % 360 + 360) % 360;
     return fromFirst <= 60;
-}
-
-// No Mono or Gecko to install, no menu entries in the user's home.
-std::vector<std::string> wineEnvironment() {
-    return {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
-}
-
-// Wine's server listens on a socket in a folder named after the prefix's
-// device and inode, under /tmp/.wine-UID or a folder that Debian's Wine
-// makes in /tmp.
-bool wineServerListens() {
-    struct stat prefix = {};
-    if (stat(WINE_PREFIX, &prefix) != 0) return false;
-    char name[64];
-    std::snprintf(name, sizeof name, "server-%llx-%llx/socket", static_cast<unsigned long long>(prefix.st_dev),
-                  static_cast<unsigned long long>(prefix.st_ino));
-    glob_t found = {};
-    const std::string pattern = "/tmp/{.wine-" + std::to_string(getuid()) + ",wine-*}/" + name;
-    const bool listens = glob(pattern.c_str(), GLOB_BRACE, nullptr, &found) == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return listens;
 }
 
 }  // namespace
@@ -104,16 +78,13 @@ void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTim
     } else {
         // The test's own server, so that every Wine process of the test ends with it.
         if (wineServer_.pid <= 0) {
-            wineServer_ = spawn({"wineserver", "--foreground", "--persistent"}, wineEnvironment());
-            for (int waited = 0; !wineServerListens() && waited < WINE_SERVER_TIMEOUT_MS; waited += 20) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ASSERT_TRUE(wineServerListens()) << "wineserver did not start for " WINE_PREFIX;
+            wineServer_ = startWineServer(WINE_PREFIX, WINE_SERVER_TIMEOUT_MS);
+            ASSERT_GT(wineServer_.pid, 0) << "wineserver did not start for " WINE_PREFIX;
         }
         const std::string path = profile_.program;
         command.push_back("wine");
         command.push_back(std::string(platform_.windowsPrograms) + path.substr(path.rfind('/')) + ".exe");
-        const std::vector<std::string> wine = wineEnvironment();
+        const std::vector<std::string> wine = wineEnvironment(WINE_PREFIX);
         environment.insert(environment.end(), wine.begin(), wine.end());
         windowTimeoutMs = std::max(windowTimeoutMs, WINE_START_TIMEOUT_MS);
     }
@@ -125,12 +96,7 @@ void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTim
 
 void ProgramTest::TearDown() {
     stop(program_);
-    if (wineServer_.pid > 0) {
-        // Ends the prefix's other processes (its services, its desktop) with the server.
-        Child kill = spawn({"wineserver", "--kill"}, wineEnvironment());
-        if (!waitForExit(kill, WINE_SERVER_TIMEOUT_MS, nullptr)) stop(kill);
-        stop(wineServer_);
-    }
+    stopWineServer(wineServer_, WINE_PREFIX);
     stopXSession(session_);
 }
 

@@ -4,9 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <glob.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +173,45 @@ std::string readFile(const std::string& path) {
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
+}
+
+std::vector<std::string> wineEnvironment(const std::string& prefix) {
+    return {"WINEPREFIX=" + prefix, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+}
+
+namespace {
+
+// Wine's server listens on a socket in a folder named after the prefix's
+// device and inode, under /tmp/.wine-UID or a folder that Debian's Wine
+// makes in /tmp.
+bool wineServerListens(const std::string& prefix) {
+    struct stat folder = {};
+    if (stat(prefix.c_str(), &folder) != 0) return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "server-%llx-%llx/socket", static_cast<unsigned long long>(folder.st_dev),
+                  static_cast<unsigned long long>(folder.st_ino));
+    glob_t found = {};
+    const std::string pattern = "/tmp/{.wine-" + std::to_string(getuid()) + ",wine-*}/" + name;
+    const bool listens = glob(pattern.c_str(), GLOB_BRACE, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return listens;
+}
+
+}  // namespace
+
+Child startWineServer(const std::string& prefix, int timeoutMs) {
+    Child server = spawn({"wineserver", "--foreground", "--persistent"}, wineEnvironment(prefix));
+    const Clock::time_point start = Clock::now();
+    while (!wineServerListens(prefix) && msSince(start) < timeoutMs) sleepMs(20);
+    if (!wineServerListens(prefix)) stop(server);
+    return server;
+}
+
+void stopWineServer(Child& server, const std::string& prefix) {
+    if (server.pid <= 0) return;
+    Child kill = spawn({"wineserver", "--kill"}, wineEnvironment(prefix));
+    if (!waitForExit(kill, 10000, nullptr)) stop(kill);
+    stop(server);
 }
 
 bool startXSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {

@@ -60,6 +60,16 @@ std::string run(const std::vector<std::string>& argv, int* status = nullptr);
 // A file's bytes; empty if it cannot be read.
 std::string readFile(const std::string& path);
 
+// Wine for the Windows programs: the environment of a private prefix (no
+// Mono or Gecko to install, no menu entries in the user's home), and a
+// wineserver of our own, so that every Wine process of a prefix ends with it.
+std::vector<std::string> wineEnvironment(const std::string& prefix);
+// Starts the prefix's server and waits up to timeoutMs for it to listen; on
+// failure the child is ended and its pid is -1.
+Child startWineServer(const std::string& prefix, int timeoutMs);
+// Ends the prefix's other processes (its services, its desktop), then the server.
+void stopWineServer(Child& server, const std::string& prefix);
+
 // Xvfb on a display number it picks itself, and a connection to it.
 struct XSession {
     Child server;
