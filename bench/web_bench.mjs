@@ -9,8 +9,12 @@
 // frame takes in the page (its JavaScript, WebAssembly and WebGL calls), how
 // much of it is the copy of the frame to the view, and the time the GPU side
 // still needs after the last key; and in Chromium where the page's own time
-// goes, by a sampling profile.
-import { statSync } from 'node:fs';
+// goes, by a sampling profile. Where the first frame's time goes, in every
+// engine, comes from copies of the pages with a probe inlined first: when
+// each step of the start happened, and how long the page waited in WebGL
+// calls, by call.
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, sleep } from '../tests/web/engines.mjs';
@@ -23,15 +27,17 @@ const VIEWPORT = { width: 800, height: 720 };
 
 // Opening: from the request to navigate until the page says the program runs
 // and two animation frames have passed, so the first frame is on screen.
-// Polled from the driver, the same way in every engine.
-async function openToFirstFrame(page, url) {
+// Polled from the driver, the same way in every engine. Then runs the
+// script `then` in the page, and returns the time and what it returns.
+async function openToFirstFrame(page, url, then = '') {
   const start = performance.now();
   await page.goto(url);
   while (await page.evaluate("return document.getElementById('status').textContent;") !== 'The program is running.') {
     await sleep(5);
   }
-  await page.evaluate('await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));');
-  return performance.now() - start;
+  const result = await page.evaluate(
+    `await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))); ${then}`);
+  return [performance.now() - start, result];
 }
 
 // The storm, through the page's key buttons, which send each key as the
@@ -91,6 +97,55 @@ async function profile(page) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The probe: the time since navigation of each step of a start, and the
+// time spent in each WebGL call until the first frame is on screen. It
+// times every call, so its copies are never the ones whose first frame is
+// measured.
+const PROBE = `
+  window.__probe = { steps: { script: performance.now() }, waits: {} };
+  (() => {
+    const { steps, waits } = window.__probe;
+    const once = (step) => { steps[step] ??= performance.now(); };
+    const prototype = WebGLRenderingContext.prototype;
+    for (const name of Object.getOwnPropertyNames(prototype)) {
+      const call = Object.getOwnPropertyDescriptor(prototype, name).value;
+      if (typeof call !== 'function') continue;
+      prototype[name] = function (...args) {
+        const start = performance.now();
+        try {
+          return call.apply(this, args);
+        } finally {
+          if (!steps.shown) waits[name] = (waits[name] ?? 0) + performance.now() - start;
+        }
+      };
+    }
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (...args) {
+      const context = getContext.apply(this, args);
+      if (args[0] === 'webgl') once('context');
+      return context;
+    };
+    // The first frame is drawn in the first animation frame.
+    const requestFrame = window.requestAnimationFrame;
+    window.requestAnimationFrame = (callback) => requestFrame((time) => {
+      const first = !steps.frameStart;
+      once('frameStart');
+      callback(time);
+      if (first) once('frameEnd');
+    });
+    document.addEventListener('DOMContentLoaded', () => once('domContentLoaded'));
+    new MutationObserver(() => {
+      if (document.getElementById('status').textContent === 'The program is running.') once('running');
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  })();`;
+
+// A copy of the page with the probe as its first script.
+function probedCopy(file, folder, name) {
+  const copy = join(folder, `${name}.html`);
+  writeFileSync(copy, readFileSync(file, 'utf8').replace(/<head>/, `<head>\n<script>${PROBE}</script>`));
+  return copy;
+}
+
 // A storm with a copy of each frame and one without, on a page just opened.
 async function storms(page, url) {
   await openToFirstFrame(page, url);
@@ -111,28 +166,40 @@ async function densely(engine, browser, measured) {
   }
 }
 
-// The first frames of the baseline and both pages, in turn, in one tab: each
-// run loads all three, so that what the machine does meanwhile falls on all.
-async function firstFrames(browser, pages, runs) {
-  const urls = { baseline: pathToFileURL(BASELINE).href };
-  for (const program of PROGRAMS) urls[program] = pathToFileURL(join(pages, `${program}.html`)).href;
-  const firsts = Object.fromEntries(Object.keys(urls).map((name) => [name, []]));
+// The baseline's file and each page's, by name.
+function startFiles(pages) {
+  return { baseline: BASELINE, ...Object.fromEntries(PROGRAMS.map((program) => [program, join(pages, `${program}.html`)])) };
+}
+
+// Opens each page to its first frame, in turn in one tab, RUNS times: each
+// run loads all, so that what the machine does meanwhile falls on all. By
+// page, the time of each load and what `then` returned.
+async function loadsInTurn(browser, files, runs, then = '') {
+  const loads = Object.fromEntries(Object.keys(files).map((name) => [name, []]));
   const page = await browser.newPage(VIEWPORT);
   try {
     for (let run = 0; run < runs; run += 1) {
-      for (const [name, url] of Object.entries(urls)) firsts[name].push(await openToFirstFrame(page, url));
+      for (const [name, file] of Object.entries(files)) loads[name].push(await openToFirstFrame(page, pathToFileURL(file).href, then));
     }
   } finally {
     await page.close();
   }
-  return firsts;
+  return loads;
 }
+
+const byName = (loads, pick) => Object.fromEntries(Object.entries(loads).map(([name, runs]) => [name, runs.map(pick)]));
 
 async function measure(engine, pages, runs) {
   const browser = await engine.launch();
+  const folder = mkdtempSync(join(tmpdir(), 'web_bench.'));
   try {
-    const firsts = await firstFrames(browser, pages, runs);
-    const results = { baseline: firsts.baseline };
+    const files = startFiles(pages);
+    const firsts = byName(await loadsInTurn(browser, files, runs), ([time]) => time);
+    // Where each start's time goes, from probed copies loaded the same way.
+    const probed = Object.fromEntries(Object.entries(files).map(([name, file]) => [name, probedCopy(file, folder, name)]));
+    const starts = byName(await loadsInTurn(browser, probed, runs,
+      'window.__probe.steps.shown = performance.now(); return window.__probe;'), ([, probe]) => probe);
+    const results = { baseline: firsts.baseline, starts };
     for (const program of PROGRAMS) {
       const url = pathToFileURL(join(pages, `${program}.html`)).href;
       const page = await browser.newPage(VIEWPORT);
@@ -148,6 +215,7 @@ async function measure(engine, pages, runs) {
     return results;
   } finally {
     await browser.close();
+    rmSync(folder, { recursive: true, force: true });
   }
 }
 
@@ -192,6 +260,25 @@ for (const [name, byProgram] of results) {
     return `${range(firsts)} | ${(median(firsts) - base).toFixed(0)} ms`;
   });
   console.log(`| ${name} | ${range(byProgram.baseline)} | ${cells.join(' | ')} |`);
+}
+console.log("\nWhere each start's time goes: probed copies of the pages, loaded as above; medians, in ms since the "
+  + 'navigation began. The probe times every WebGL call, which slows the pages a little. The waits are the time '
+  + 'spent inside WebGL calls until the frame is on screen: the calls that wait for the GPU side.\n');
+console.log('| engine | page | first script | WebGL context | program running | first frame drawn | DOMContentLoaded '
+  + '| on screen | in WebGL calls | the longest |');
+console.log('|---|---|---|---|---|---|---|---|---|---|');
+const STEPS = ['script', 'context', 'running', 'frameStart', 'frameEnd', 'domContentLoaded', 'shown'];
+for (const [name, { starts }] of results) {
+  for (const [page, probes] of Object.entries(starts)) {
+    const at = Object.fromEntries(STEPS.map((step) => [step, median(probes.map(({ steps }) => steps[step] ?? NaN))]));
+    const calls = new Set(probes.flatMap(({ waits }) => Object.keys(waits)));
+    const waits = [...calls].map((call) => [call, median(probes.map(({ waits: w }) => w[call] ?? 0))]).sort((a, b) => b[1] - a[1]);
+    const total = median(probes.map(({ waits: w }) => Object.values(w).reduce((sum, ms) => sum + ms, 0)));
+    const ms = (value) => value.toFixed(0);
+    console.log(`| ${name} | ${page} | ${ms(at.script)} | ${ms(at.context)} | ${ms(at.running)} `
+      + `| ${ms(at.frameStart)} - ${ms(at.frameEnd)} | ${ms(at.domContentLoaded)} | ${ms(at.shown)} | ${ms(total)} `
+      + `| ${waits.slice(0, 3).map(([call, wait]) => `\`${call}\` ${wait.toFixed(1)}`).join(', ')} |`);
+  }
 }
 for (const [name, byProgram] of results) {
   for (const [program, { profile: sampled }] of Object.entries(byProgram)) {

@@ -46,8 +46,9 @@ export async function startXvfb() {
 }
 
 // Watches the page from its first script on: CSP violations, uncaught
-// errors that the page itself does not handle, and what it logs as errors
-// (read here only where the driver has no log of the console). Once a page.
+// errors that the page itself does not handle, what it logs as errors (read
+// here only where the driver has no log of the console), and what it fetches
+// and which WebGL extensions it enables. Once a page.
 export const WATCH = `
   if (!window.__watch) {
     window.__watch = { violations: [], errors: [], console: [] };
@@ -65,6 +66,21 @@ export const WATCH = `
       setTimeout(() => { if (!e.defaultPrevented) window.__watch.errors.push(String(e.message)); });
     });
     window.addEventListener('unhandledrejection', (e) => { window.__watch.errors.push(String(e.reason)); });
+    // What the page asks of the network and of WebGL: each is a wait at start.
+    window.__watch.fetched = [];
+    window.__watch.extensions = [];
+    const fetchResource = window.fetch;
+    window.fetch = function (resource, ...options) {
+      window.__watch.fetched.push(String(resource).slice(0, 40));
+      return fetchResource.call(this, resource, ...options);
+    };
+    if (window.WebGLRenderingContext) {
+      const getExtension = WebGLRenderingContext.prototype.getExtension;
+      WebGLRenderingContext.prototype.getExtension = function (name) {
+        window.__watch.extensions.push(name);
+        return getExtension.call(this, name);
+      };
+    }
   }`;
 
 // A page in a browser driven by puppeteer.

@@ -245,6 +245,16 @@ for (const engine of selected) {
           assert.ok(violations.some((v) => v.startsWith('connect-src')), `no violation reported: ${violations}`);
         });
 
+        // Each request, and each WebGL extension enabled, is a round trip
+        // that the first frame waits for: the page's module is inlined, and
+        // the GL emulation needs no extension.
+        it('starts without a request or a WebGL extension', async () => {
+          await open(page, file);
+          const { fetched, extensions } = await watched(page);
+          assert.deepEqual(fetched, [], 'the page fetched');
+          assert.deepEqual(extensions, [], 'the page enabled WebGL extensions');
+        });
+
         // The page at a ratio, at start and after six x, against the native
         // window in the same states.
         async function checkAtRatio(dense, ratio, check) {
