@@ -27,7 +27,7 @@ build-bench/bench/scene_bench --benchmark_min_time=0.2 | tee "$reports/scene_ben
 bash tests/windows/prepare.sh "$zip" build-bench/windows >/dev/null
 build-bench/bench/screen_bench 15 "$PWD/build-bench/windows/$(basename "$zip" -windows-x64.zip)" \
     "$PWD/build-bench/windows/wine-prefix" 2>/dev/null | tee "$reports/screen_bench.md"
-node bench/web_bench.mjs build-web 15 | tee "$reports/web_bench.md"
+node bench/web_bench.mjs build-web 25 | tee "$reports/web_bench.md"
 
 # One storm of 72 presses per program under callgrind, collecting only inside
 # the keyboard callback: 72 + 3 key frames, without start-up and the shader
