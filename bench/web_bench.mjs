@@ -281,7 +281,8 @@ for (const [name, { starts }] of results) {
   }
 }
 for (const [name, byProgram] of results) {
-  for (const [program, { profile: sampled }] of Object.entries(byProgram)) {
+  for (const program of PROGRAMS) {
+    const { profile: sampled } = byProgram[program];
     if (!sampled) continue;
     const { byCategory, byFunction } = sampled;
     const busy = [...byCategory].filter(([category]) => category !== '(idle)');
