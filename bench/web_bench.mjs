@@ -48,7 +48,7 @@ async function openToFirstFrame(page, url, then = '') {
 // GPU side has drawn every frame.
 const STORM = `
   const [presses, copies] = arguments;
-  const gl = Module.ctx;
+  const gl = document.getElementById('canvas').getContext('webgl');
   let draws = 0;
   for (const name of ['drawArrays', 'drawElements']) {
     const draw = gl[name];

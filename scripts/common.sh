@@ -1,14 +1,14 @@
 # Sourced by the other scripts: the Debian packages each task needs, and a
 # function that installs the missing ones (or says exactly what to install).
 
-BUILD_PACKAGES=(cmake g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
+BUILD_PACKAGES=(cmake make g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format)
 # A private X server with Mesa's software renderer, key presses and screenshots.
 DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
 # The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
 # browsers the pages are tested in: Chromium and Firefox driven by
 # puppeteer-core from npm, WebKit's MiniBrowser through WebKitWebDriver.
-WEB_PACKAGES=(cmake emscripten node-acorn)
+WEB_PACKAGES=(cmake make emscripten node-acorn)
 BROWSER_PACKAGES=(nodejs chromium firefox-esr webkit2gtk-driver)
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)

@@ -195,7 +195,8 @@ for (const engine of selected) {
           const { printed: lines } = await native();
           await open(page, file);
           // The browser's GL reports an error from now on, as a driver would.
-          await page.evaluate(`Module.ctx.getError = () => ${GL_INVALID_OPERATION};`);
+          await page.evaluate("document.getElementById('canvas').getContext('webgl').getError = "
+            + `() => ${GL_INVALID_OPERATION};`);
           await typeKeys(page, ['x']);
           assert.equal(await printed(page), lines + GL_ERROR_LINES);
           assert.equal(await status(page), ENDED_1);
@@ -380,8 +381,10 @@ for (const engine of selected) {
       it('says so in plain words, disables the buttons and does not start the program', async () => {
         for (const program of Object.keys(PROGRAMS)) {
           await barePage.goto(pathToFileURL(join(process.env.WEB_PAGES_DIR, `${program}.html`)).href);
-          // The runtime is ready: this is where main() would have been called.
-          await waitFor(barePage, () => barePage.evaluate('return Module.calledRun === true;'), 'the runtime');
+          // The module is compiled and run in the page's script: once the page
+          // has loaded, main() would have been called.
+          await waitFor(barePage, () => barePage.evaluate("return document.readyState === 'complete';"), 'the page');
+          await barePage.evaluate('await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));');
           const said = await status(barePage);
           assert.match(said, /WebGL/);
           assert.match(said, /another browser/);
