@@ -9,14 +9,22 @@ DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
 # browsers the pages are tested in: Chromium and Firefox driven by
 # puppeteer-core from npm, WebKit's MiniBrowser through WebKitWebDriver.
 WEB_PACKAGES=(cmake make emscripten node-acorn)
-BROWSER_PACKAGES=(nodejs chromium firefox-esr webkit2gtk-driver)
+# WebKit's WebDriver is webkit2gtk-driver in Debian 12 and webkitgtk-webdriver
+# in 13 (where the old name is only a transitional package); MiniBrowser
+# comes with the WebKitGTK library.
+if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")" = 12 ]; then
+    WEBKIT_DRIVER_PACKAGE=webkit2gtk-driver
+else
+    WEBKIT_DRIVER_PACKAGE=webkitgtk-webdriver
+fi
+BROWSER_PACKAGES=(nodejs npm chromium firefox-esr "$WEBKIT_DRIVER_PACKAGE" libwebkit2gtk-4.1-0)
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)
 # The Windows build: the cross-compiler, the icon tool, dpkg-source for
 # freeglut's source package, zip; Wine, icoutils' wrestool and the
 # cross-binutils' objdump for its tests.
-WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix icoutils dpkg-dev freeglut3-dev zip)
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix icoutils dpkg-dev zip)
 WINDOWS_TEST_PACKAGES=(wine wine64 icoutils unzip binutils-mingw-w64-x86-64)
 
 # ensure_packages PACKAGE...: installs those not yet installed; apt-get update

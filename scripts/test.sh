@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the tests need (Debian packages, the npm modules of
-# package-lock.json), checks the sources' layout, builds the web
-# pages (build-web/), the Debian package (build-package/), the Windows zip
-# (build-windows/) and the test configuration (build-test/) and runs every
-# test, the Windows programs under Wine among them, then the unit tests again
-# under the address, undefined-behaviour and float-cast-overflow sanitizers
-# (build-sanitize/).
+# package-lock.json), checks the sources' layout, builds the test
+# configuration (build-test/) and runs every test, the Windows programs under
+# Wine among them, then the unit tests again under the address,
+# undefined-behaviour and float-cast-overflow sanitizers (build-sanitize/).
+# The tests build what they read first: the web pages (build-web/), the
+# Debian package (build-package/) and the Windows zip (build-windows/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
     "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 ensure_node_modules
 ./scripts/check_format.sh
-./scripts/web.sh >/dev/null
-./scripts/package.sh >/dev/null
-./scripts/windows.sh >/dev/null
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test

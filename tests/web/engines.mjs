@@ -3,15 +3,19 @@
 // puppeteer-core (CDP and WebDriver BiDi), WebKit through WebKitWebDriver
 // (W3C WebDriver). Every browser, driver and Xvfb started here is ended by
 // its process id, also when a test fails or the process exits early.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { PUPPETEER_REVISIONS } from 'puppeteer-core/internal/revisions.js';
 
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// MiniBrowser comes with WebKitGTK's library, under the machine's multiarch
+// library folder.
+const MINIBROWSER = readdirSync('/usr/lib').map((folder) => join('/usr/lib', folder, 'webkit2gtk-4.1', 'MiniBrowser'))
+  .find((path) => existsSync(path));
 const START_TIMEOUT_MS = 15000;
 const POLL_MS = 50;
 
@@ -147,12 +151,29 @@ function chromiumArguments(extra = []) {
     ...(process.getuid() === 0 ? ['--no-sandbox'] : []), ...extra];
 }
 
+// The browsers puppeteer-core is made for: an older one may hang on a
+// protocol step it lacks (Firefox ESR 140 did, for a quarter of an hour), so
+// it is refused at once, in one line.
+const checkedBrowsers = new Set();
+function checkBrowserVersion(executable, name, wanted) {
+  if (checkedBrowsers.has(executable)) return;
+  const said = execFileSync(executable, ['--version'], { encoding: 'utf8', env: { ...process.env, DISPLAY: '' } });
+  const found = /\d+(\.\d+)+\S*/.exec(said)?.[0] ?? said.trim();
+  const needed = parseInt(wanted, 10);
+  if (!(parseInt(found, 10) >= needed)) {
+    throw new Error(`${executable} is ${name} ${found}; the pinned puppeteer-core needs ${name} ${needed} or later`);
+  }
+  checkedBrowsers.add(executable);
+}
+
 function launchChromium({ extraArguments = [] } = {}) {
+  checkBrowserVersion('/usr/bin/chromium', 'Chromium', PUPPETEER_REVISIONS.chrome);
   return puppeteerBrowser({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArguments(extraArguments) });
 }
 
 // Headless Firefox has no WebGL here: it runs with a window on a private Xvfb.
 async function launchFirefox({ prefs = {} } = {}) {
+  checkBrowserVersion('/usr/bin/firefox-esr', 'Firefox', PUPPETEER_REVISIONS.firefox.replace('stable_', ''));
   const xvfb = await startXvfb();
   try {
     const browser = await puppeteerBrowser({
@@ -203,6 +224,7 @@ function inFrame(url, { width, height }, folder) {
 // scale: GTK's window scale, which is the page's device pixel ratio; args:
 // WebKit's settings, which MiniBrowser takes on its command line.
 async function launchWebKit({ scale = 1, args = [] } = {}) {
+  if (!MINIBROWSER) throw new Error('No MiniBrowser in /usr/lib/*/webkit2gtk-4.1/: apt-get install libwebkit2gtk-4.1-0');
   const xvfb = await startXvfb();
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
