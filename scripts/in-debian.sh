@@ -90,8 +90,12 @@ write_apt_sources() {
                 "$security" "$codename" "$components" /usr/share/keyrings/debian-archive-keyring.gpg
     } >"$target/etc/apt/sources.list.d/debian.sources"
     : >"$target/etc/apt/sources.list"
-    # The machine's own settings for reaching the archive (Acquire::...).
-    grep -l -s '^Acquire::' /etc/apt/apt.conf.d/* | xargs -r cp -t "$target/etc/apt/apt.conf.d/"
+    # The machine's own settings for reaching the archive (Acquire::...), from
+    # the files no package installed: those a package installs come with it.
+    local file
+    for file in $(grep -l -s '^Acquire::' /etc/apt/apt.conf.d/*); do
+        dpkg-query -S "$file" >/dev/null 2>&1 || cp "$file" "$target/etc/apt/apt.conf.d/"
+    done
 }
 
 if [ ! -f "$base" ]; then
