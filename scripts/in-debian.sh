@@ -117,8 +117,15 @@ mkdir -p "$system" "$archives/partial"
 tar -C "$system" --numeric-owner -xf "$base"
 write_apt_sources "$system"
 cp /etc/resolv.conf /etc/hosts "$system/etc/"
-# npm as this machine is set up for it; the copy goes with the system.
+# npm and TLS as this machine is set up for them: its npm settings, and the
+# certificate authorities it adds to Debian's, which ca-certificates takes in
+# when it is installed. The copies go with the system.
 [ ! -f "$HOME/.npmrc" ] || cp "$HOME/.npmrc" "$system/root/.npmrc"
+for file in /etc/npmrc /usr/etc/npmrc /usr/local/etc/npmrc; do
+    [ ! -f "$file" ] || cp "$file" "$system/etc/npmrc"
+done
+mkdir -p "$system/usr/local/share/ca-certificates"
+cp -r /usr/local/share/ca-certificates/. "$system/usr/local/share/ca-certificates/" 2>/dev/null || true
 git clone -q --no-hardlinks "$PWD" "$system/root/project"
 git -C "$system/root/project" checkout -q --detach "$commit"
 

@@ -119,7 +119,7 @@ TEST_F(Installed, LintianIsSilentEvenWhenPedantic) {
     int status = -1;
     const std::string report = run({"lintian", "--allow-root", "--display-info", "--pedantic", PACKAGE_DEB}, &status);
     EXPECT_EQ(status, 0) << report;
-    EXPECT_EQ(report, "");
+    EXPECT_EQ(withoutAcceptedLines(report), "") << report;
 }
 
 class ProgramFiles : public Installed, public ::testing::WithParamInterface<const char*> {};

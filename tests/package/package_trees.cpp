@@ -63,6 +63,39 @@ bool hasWord(const std::string& text, const std::string& word) {
     return std::regex_search(text, std::regex("(^|[^A-Za-z])" + word + "([^A-Za-z]|$)"));
 }
 
+namespace {
+
+struct AcceptedLine {
+    const char* pattern;
+    const char* reason;
+};
+
+// What AppStream's validator and lintian may say of the release metadata.
+const AcceptedLine ACCEPTED_LINES[] = {
+    {R"(W: \S+ url-homepage-missing\b.*)",
+     "the project has no homepage yet (the README says so); AppStream 1.0 (Debian 13) warns of it"},
+    {R"(I: \S+ unknown-tag developer\b.*)",
+     "AppStream 0.16 (Debian 12) does not know the <developer> element that 1.0 asks for"},
+    {R"(I: sector-demos: unused-override appstream-metadata-validation-failed\b.*)",
+     "the package's override is for AppStream 1.0's warning of the missing homepage; with an older AppStream "
+     "(Debian 12) lintian has nothing to override"},
+};
+
+}  // namespace
+
+std::string withoutAcceptedLines(const std::string& report) {
+    std::istringstream lines(report);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        bool accepted = false;
+        for (const AcceptedLine& rule : ACCEPTED_LINES) {
+            accepted = accepted || std::regex_match(line, std::regex(rule.pattern));
+        }
+        if (!accepted) kept += line + "\n";
+    }
+    return kept;
+}
+
 Image readPng(const std::string& path) {
     // Debian's ImageMagick by its full path; a plain "P6 W H 255" header then RGB bytes.
     int status = -1;

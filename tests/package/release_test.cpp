@@ -115,10 +115,12 @@ TEST_P(EachProgramFiles, MetainfoIsValidAndNamesTheInstalledEntryAndProgram) {
     const std::string path = trees->prefix() + "/share/metainfo/" + id + ".metainfo.xml";
     int status = -1;
     const std::string report = run({"appstreamcli", "validate", "--no-net", "--pedantic", path}, &status);
-    EXPECT_EQ(status, 0) << report;
-    // No error, warning, info or pedantic line: only the line that says it passed.
-    EXPECT_FALSE(std::regex_search(report, std::regex("(^|\n)[EWIP]: "))) << report;
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+    // No error, warning, info or pedantic line but those accepted: only the
+    // line that says how it went. An accepted warning may fail the validation.
+    const std::string rest = withoutAcceptedLines(report);
+    EXPECT_TRUE(status == 0 || !std::regex_search(report, std::regex("(^|\n)W: "))) << report;
+    EXPECT_FALSE(std::regex_search(rest, std::regex("(^|\n)[EWIP]: "))) << report;
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << report;
 
     const std::string metainfo = readFile(path);
     EXPECT_EQ(captured(metainfo, "<component type=\"([^\"]*)\""), "desktop-application");
@@ -138,8 +140,8 @@ TEST_F(Installed, TheInstallTreeIsAValidAppStreamTree) {
     int status = -1;
     const std::string report = run({"appstreamcli", "validate-tree", "--no-net", "--pedantic", trees->prefix()},
                                    &status);
-    EXPECT_EQ(status, 0) << report;
-    EXPECT_FALSE(std::regex_search(report, std::regex("(^|\n)[EWIP]: "))) << report;
+    EXPECT_TRUE(status == 0 || !std::regex_search(report, std::regex("(^|\n)W: "))) << report;
+    EXPECT_FALSE(std::regex_search(withoutAcceptedLines(report), std::regex("(^|\n)[EWIP]: "))) << report;
 }
 
 // Whether the icon, halved, lies somewhere in the window within the tolerance.
