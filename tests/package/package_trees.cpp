@@ -91,7 +91,7 @@ std::string withoutAcceptedLines(const std::string& report) {
         for (const AcceptedLine& rule : ACCEPTED_LINES) {
             accepted = accepted || std::regex_match(line, std::regex(rule.pattern));
         }
-        if (!accepted) kept += line + "\n";
+        if (!accepted && !line.empty()) kept += line + "\n";
     }
     return kept;
 }

@@ -46,8 +46,9 @@ std::string field(const std::string& name);
 std::set<std::string> filesBelow(const std::string& folder);
 std::map<std::string, std::string> desktopEntry(const std::string& path);
 bool hasWord(const std::string& text, const std::string& word);
-// A checker's report less the lines accepted, each for its stated reason, in
-// the table in package_trees.cpp; every other line still fails a test.
+// A checker's report less its empty lines and the lines accepted, each for
+// its stated reason, in the table in package_trees.cpp; every other line
+// still fails a test.
 std::string withoutAcceptedLines(const std::string& report);
 // A PNG file's pixels, through Debian's ImageMagick; an empty image if it cannot be read.
 Image readPng(const std::string& path);

@@ -120,6 +120,8 @@ async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, is
     },
     click: (selector) => page.click(selector),
     tap: (selector) => page.tap(selector),
+    // The viewport's size and device pixel ratio, as a resize or zoom sets them.
+    viewport: ({ width, height, deviceScaleFactor = 1 }) => page.setViewport({ width, height, deviceScaleFactor }),
     screenshot: () => page.screenshot({ type: 'png' }),
     errors: () => errors,
     close: () => page.close(),
@@ -268,9 +270,12 @@ async function launchWebKit({ scale = 1, args = [] } = {}) {
       const evaluate = (body, ...args) => session('POST', '/execute/sync', { script: body, args });
       const find = async (selector) => (await session('POST', '/element', { using: 'css selector', value: selector }))[ELEMENT];
       // The window's size, so that the page's viewport is the one asked for.
-      await session('POST', '/window/rect', { width, height });
-      const [innerWidth, innerHeight] = await evaluate('return [innerWidth, innerHeight];');
-      await session('POST', '/window/rect', { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+      async function setViewportSize(wanted) {
+        await session('POST', '/window/rect', { width: wanted.width, height: wanted.height });
+        const [innerWidth, innerHeight] = await evaluate('return [innerWidth, innerHeight];');
+        await session('POST', '/window/rect', { width: 2 * wanted.width - innerWidth, height: 2 * wanted.height - innerHeight });
+      }
+      await setViewportSize({ width, height });
       return {
         async goto(url) {
           const watched = pathToFileURL(withWatchInlined(fileURLToPath(url), folder)).href;
@@ -297,6 +302,8 @@ async function launchWebKit({ scale = 1, args = [] } = {}) {
         tap() {
           throw new Error('WebKitWebDriver has no touch');
         },
+        // The window's size only: GTK's scale is the MiniBrowser's for its life.
+        viewport: setViewportSize,
         // The element screenshot of a WebGL canvas comes out black here; the page's is right.
         screenshot: async () => Buffer.from(await session('GET', '/screenshot'), 'base64'),
         // WebKitWebDriver has no log of the console: what the page logs as errors, by the watch.
@@ -367,6 +374,8 @@ export const ENGINES = [
     offline: true,
     // The storm of 2,000 keys needs to run in one engine only.
     storm: true,
+    // The device pixel ratio changes with the viewport, as with zoom.
+    viewportRatios: true,
     withoutWebGL: () => launchChromium({ extraArguments: ['--disable-3d-apis'] }),
     // The DevTools protocol's sampling profiler, for the benchmark.
     profiler: true,
@@ -381,6 +390,7 @@ export const ENGINES = [
     touch: false,
     offline: false,
     storm: false,
+    viewportRatios: true,
     withoutWebGL: () => launchFirefox({ prefs: { 'webgl.disabled': true } }),
     profiler: false,
   },
@@ -397,6 +407,8 @@ export const ENGINES = [
     touch: false,
     offline: false,
     storm: false,
+    // A MiniBrowser keeps the ratio it started with: resizes only.
+    viewportRatios: false,
     withoutWebGL: () => launchWebKit({ args: ['--enable-webgl=false'] }),
     profiler: false,
   },

@@ -37,6 +37,8 @@ const RUNNING = 'The program is running.';
 const ENDED_0 = 'The program ended with status 0.';
 const ENDED_1 = 'The program ended with status 1.';
 const GL_ERROR_LINES = 'Error while using OpenGL.\nAborting...\n';
+const AWAY = /taken the graphics \(WebGL\) away from this page for now\. The picture comes back when the browser gives them back\./;
+const RESTART = '#restart';
 const key = (name) => `button[data-key="${name}"]`;
 const size = (name) => `button[data-size="${name}"]`;
 
@@ -48,9 +50,13 @@ const status = (page) => page.evaluate("return document.getElementById('status')
 const printed = (page) => page.evaluate("return document.getElementById('output').textContent;");
 const watched = (page) => page.evaluate('return window.__watch;');
 
+// The page may be reloading meanwhile: a question it cannot answer yet is a no.
 async function waitFor(page, condition, what) {
-  for (const deadline = Date.now() + PAGE_TIMEOUT_MS; !(await condition()); await sleep(50)) {
-    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}; the page says "${await status(page)}"`);
+  const asked = () => condition().catch(() => false);
+  for (const deadline = Date.now() + PAGE_TIMEOUT_MS; !(await asked()); await sleep(50)) {
+    if (Date.now() > deadline) {
+      assert.fail(`timed out waiting for ${what}; the page says "${await status(page).catch(() => '(no answer)')}"`);
+    }
   }
 }
 
@@ -113,9 +119,20 @@ async function axeViolations(page) {
     return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(', '));`);
 }
 
+// The buttons of the program's keys and window size.
 async function allButtonsDisabled(page) {
-  return page.evaluate("return [...document.querySelectorAll('button')].every((b) => b.disabled);");
+  return page.evaluate("return [...document.querySelectorAll('button[data-key], button[data-size]')].every((b) => b.disabled);");
 }
+
+// Whether the button that starts the program again is shown, and can be pressed.
+async function restartOffered(page) {
+  return page.evaluate("const b = document.querySelector('#restart'); return !b.hidden && !b.disabled;");
+}
+
+// WebGL taken from the page's program, or given back, as a browser does.
+const takeWebGL = (page) => page.evaluate("window.__lose = document.getElementById('canvas').getContext('webgl')"
+  + ".getExtension('WEBGL_lose_context'); window.__lose.loseContext();");
+const giveWebGLBack = (page) => page.evaluate('window.__lose.restoreContext();');
 
 const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
 
@@ -188,6 +205,7 @@ for (const engine of selected) {
           assert.ok((await typeKeys(page, ['x', 'X', 'Escape'])).equals(ended), 'the picture changed after the end');
           assert.equal(await status(page), ENDED_0);
           assert.ok(await allButtonsDisabled(page));
+          assert.ok(await restartOffered(page), 'no button to start the program again');
           await assertQuiet(page);
         });
 
@@ -204,6 +222,82 @@ for (const engine of selected) {
           assert.ok((await typeKeys(page, ['x', 'X'])).equals(ended), 'the picture changed after the end');
           assert.equal(await printed(page), lines + GL_ERROR_LINES);
           assert.ok(await allButtonsDisabled(page));
+          await assertQuiet(page);
+        });
+
+        // Ended either way, the program starts again from the start, as the
+        // native program does when the reader runs it again.
+        it('starts again from the start after it has ended', async () => {
+          const { picture: expected, printed: lines } = await native();
+          for (const [how, endIt, ended] of [
+            ['Esc', () => typeKeys(page, ['Escape']), ENDED_0],
+            ['a GL error', async () => {
+              await page.evaluate("document.getElementById('canvas').getContext('webgl').getError = "
+                + `() => ${GL_INVALID_OPERATION};`);
+              await typeKeys(page, ['x']);
+            }, ENDED_1]]) {
+            await open(page, file);
+            assert.equal(await restartOffered(page), false, 'the program can be started again while it runs');
+            await typeKeys(page, ['x', 'x']);
+            await endIt();
+            assert.equal(await status(page), ended, how);
+            await page.click(RESTART);
+            await waitFor(page, async () => (await status(page)) === RUNNING, `the program to start again after ${how}`);
+            assertSamePicture(await picture(page), expected, `started again after ${how}`);
+            assert.equal(await printed(page), lines, `what the program printed, started again after ${how}`);
+            assert.equal(await restartOffered(page), false);
+            await assertQuiet(page);
+          }
+        });
+
+        // A phone takes WebGL from a background tab; a desktop after a GPU reset.
+        it('waits while WebGL is taken away, and shows the reader\'s picture again when it is given back', async () => {
+          const { picture: expected, printed: lines } = await native(Array(7).fill('x'), [300, 300]);
+          await open(page, file);
+          await click(page, size('300x300'));
+          const before = await typeKeys(page, Array(6).fill('x'));
+          await takeWebGL(page);
+          await waitFor(page, async () => AWAY.test(await status(page)), 'the page to say that WebGL is away');
+          assert.ok(await allButtonsDisabled(page), 'buttons enabled without WebGL');
+          const away = await picture(page);
+          // Keys and buttons do nothing meanwhile, and the program fails on nothing.
+          assert.ok((await typeKeys(page, ['x', 'z', 'Escape'])).equals(away), 'a key changed the picture without WebGL');
+          assert.match(await status(page), AWAY);
+          assert.equal(await printed(page), lines);
+          await giveWebGLBack(page);
+          await waitFor(page, async () => (await status(page)) === RUNNING, 'the program to run again');
+          assertSamePicture(await picture(page), before, 'given back, against the picture before');
+          assert.deepEqual(await page.evaluate("const c = document.getElementById('canvas'); return [c.width, c.height];"),
+            [300, 300]);
+          assert.equal(await printed(page), lines);
+          assertSamePicture(await typeKeys(page, ['x']), expected, 'given back, after one more x', 1);
+          await assertQuiet(page);
+        });
+
+        // Window resizes, zoom and moves between screens of other ratios,
+        // each a frame apart: the view follows and nothing is reported.
+        it('takes a storm of resizes and pixel ratio changes without a console error', async () => {
+          const { picture: expected } = await native();
+          const sizes = [[800, 720], [500, 600], [360, 640], [1000, 700], [640, 480]];
+          const ratios = engine.viewportRatios ? [1, 2, 1.5, 3, 1.25] : [1];
+          await open(page, file);
+          try {
+            for (let i = 0; i < 40; i += 1) {
+              const [width, height] = sizes[i % sizes.length];
+              await page.viewport({ width, height, deviceScaleFactor: ratios[i % ratios.length] });
+              if (i % 3 === 0) await page.evaluate('await new Promise((drawn) => requestAnimationFrame(drawn));');
+            }
+            // The page's column narrowed and widened with no window resize,
+            // as when a scroll bar comes and goes: only the observer sees it.
+            for (const width of [200, 500, 150, 700, 260, 580, 800]) {
+              await page.evaluate(`document.querySelector('main').style.maxWidth = '${width}px';`
+                + 'await new Promise((drawn) => requestAnimationFrame(drawn));');
+            }
+          } finally {
+            await page.evaluate("document.querySelector('main').style.maxWidth = '';");
+            await page.viewport(DESKTOP);
+          }
+          assertSamePicture(await picture(page), expected, 'after the storm, back at the first size');
           await assertQuiet(page);
         });
 
