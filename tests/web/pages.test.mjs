@@ -398,7 +398,8 @@ for (const engine of selected) {
               const c = document.getElementById('view').getBoundingClientRect();
               return { scrollWidth: document.documentElement.scrollWidth, innerWidth,
                 canvas: [c.left, c.top, c.right, c.width, c.height],
-                buttons: [...document.querySelectorAll('button')].map((b) => b.getBoundingClientRect().height) };`);
+                buttons: [...document.querySelectorAll('button')].filter((b) => b.getClientRects().length > 0)
+                  .map((b) => b.getBoundingClientRect().height) };`);
             assert.equal(layout.innerWidth, PHONE.width);
             assert.ok(layout.scrollWidth <= layout.innerWidth, `the page scrolls sideways: ${JSON.stringify(layout)}`);
             const [left, , right, width, height] = layout.canvas;
