@@ -75,11 +75,26 @@ function(install_program target)
   endforeach()
 endfunction()
 
+# Debian 13's lintian fails the metadata's AppStream validation on the
+# missing homepage (AppStream 1.0's url-homepage-missing), and the package
+# says why; Debian 12's knows no such tag and would call its override alien.
+file(STRINGS /etc/os-release os_release_version REGEX "^VERSION_ID=")
+string(REGEX MATCH "[0-9]+" debian_release "${os_release_version}")
+if(debian_release AND debian_release GREATER_EQUAL 13)
+  set(PACKAGE_LINTIAN_OVERRIDE ON)
+else()
+  set(PACKAGE_LINTIAN_OVERRIDE OFF)
+endif()
+
 if(SCENE_DEBIAN_PACKAGE)
   configure_file("${CMAKE_CURRENT_LIST_DIR}/changelog.in" "${CMAKE_BINARY_DIR}/changelog" @ONLY)
   gzip_file("${CMAKE_BINARY_DIR}/changelog" "${CMAKE_BINARY_DIR}" changelog)
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" "${changelog}"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${DEBIAN_PACKAGE_NAME})
+  if(PACKAGE_LINTIAN_OVERRIDE)
+    install(FILES "${CMAKE_CURRENT_LIST_DIR}/lintian-overrides" RENAME ${DEBIAN_PACKAGE_NAME}
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+  endif()
 endif()
 
 set(CPACK_GENERATOR DEB)

@@ -46,9 +46,12 @@ std::string manSection(const std::string& page, const std::string& heading) {
     return section;
 }
 
-// The same under /usr with the man pages compressed, and Debian's copyright and changelog.
+// The same under /usr with the man pages compressed, Debian's copyright and
+// changelog, and where lintian needs it the override for the metadata's
+// missing homepage.
 std::set<std::string> packagedFiles() {
     std::set<std::string> files = {"usr/share/doc/sector-demos/copyright", "usr/share/doc/sector-demos/changelog.gz"};
+    if (PACKAGE_LINTIAN_OVERRIDE) files.insert("usr/share/lintian/overrides/sector-demos");
     for (std::string file : installedFiles()) {
         if (file.compare(file.size() - 2, 2, ".6") == 0) file += ".gz";
         files.insert("usr/" + file);

@@ -76,9 +76,6 @@ const AcceptedLine ACCEPTED_LINES[] = {
      "the project has no homepage yet (the README says so); AppStream 1.0 (Debian 13) warns of it"},
     {R"(I: \S+ unknown-tag developer\b.*)",
      "AppStream 0.16 (Debian 12) does not know the <developer> element that 1.0 asks for"},
-    {R"(I: sector-demos: unused-override appstream-metadata-validation-failed\b.*)",
-     "the package's override is for AppStream 1.0's warning of the missing homepage; with an older AppStream "
-     "(Debian 12) lintian has nothing to override"},
 };
 
 }  // namespace
