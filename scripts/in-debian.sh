@@ -22,7 +22,8 @@ case "$1" in
     12 | bookworm) release=12 codename=bookworm ;;
     13 | trixie) release=13 codename=trixie ;;
     14 | forky) release=14 codename=forky ;;
-    *) fail "no Debian release '$1' here: give 12 (bookworm) or 13 (trixie)" ;;
+    '' | *[!a-z]*) fail "no Debian release '$1': give 12, 13 or a codename such as trixie" ;;
+    *) release=$1 codename=$1 ;;
 esac
 shift
 [ "$(id -u)" -eq 0 ] || fail "debootstrap, chroot and mounts need root: run it as root"
@@ -103,7 +104,7 @@ if [ ! -f "$base" ]; then
     mkdir -p "$cache" "$root/base"
     if ! debootstrap --variant=minbase --include=git --components="${components// /,}" \
         --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$codename" "$root/base" "$mirror" \
-        >"$root/debootstrap.log" 2>&1; then
+        /usr/share/debootstrap/scripts/sid >"$root/debootstrap.log" 2>&1; then
         fail "debootstrap could not make Debian $release ($codename) from $mirror: $(grep -m 1 -E '^(E|W): ' "$root/debootstrap.log" || tail -n 1 "$root/debootstrap.log")"
     fi
     write_apt_sources "$root/base"
@@ -131,7 +132,10 @@ git -C "$system/root/project" checkout -q --detach "$commit"
 
 echo "in-debian: running '$*' on Debian $release ($codename), commit ${commit:0:12}" >&2
 # The mounts are made in a namespace of their own: none reaches this
-# machine's tree, and all go when its last process ends.
+# machine's tree, and all go when its first process ends, with every process
+# of the run. That first process only waits: the command runs as its child,
+# with SIGINT back to its default (an asynchronous command starts with it
+# ignored), so that Ctrl-C reaches it as it would outside.
 status=0
 unshare --mount --propagation private --pid --fork --kill-child /bin/bash -euo pipefail -c '
     system=$1 archives=$2
@@ -142,9 +146,17 @@ unshare --mount --propagation private --pid --fork --kill-child /bin/bash -euo p
     mount -t tmpfs -o mode=1777 tmpfs "$system/dev/shm"
     mount -t tmpfs -o mode=1777 tmpfs "$system/tmp"
     mount --bind "$archives" "$system/var/cache/apt/archives"
-    exec chroot "$system" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 CI="${CI:-}" \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        /bin/bash -c "cd /root/project && exec \"\$@\"" bash "$@"
+    chroot "$system" /usr/bin/env --default-signal=INT,QUIT -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+        CI="${CI:-}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        /bin/bash -c "cd /root/project && exec \"\$@\"" bash "$@" <&0 &
+    command=$!
+    trap "kill -INT $command 2>/dev/null" INT
+    trap "kill -TERM $command 2>/dev/null" TERM
+    status=0
+    until wait "$command"; do
+        status=$?
+        kill -0 "$command" 2>/dev/null || exit "$status"
+    done
 ' bash "$system" "$archives" "$@" || status=$?
 [ "$status" -eq 0 ] || echo "in-debian: '$*' failed on Debian $release ($codename) with exit status $status" >&2
 exit "$status"
