@@ -21,6 +21,8 @@ BROWSER_PACKAGES=(nodejs npm chromium firefox-esr "$WEBKIT_DRIVER_PACKAGE" libwe
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)
+# A minimal Debian system for in-debian.sh (and its test).
+IN_DEBIAN_PACKAGES=(debootstrap git debian-archive-keyring)
 # The Windows build: the cross-compiler, the icon tool, dpkg-source for
 # freeglut's source package, zip; Wine, icoutils' wrestool and the
 # cross-binutils' objdump for its tests.

@@ -27,7 +27,7 @@ case "$1" in
 esac
 shift
 [ "$(id -u)" -eq 0 ] || fail "debootstrap, chroot and mounts need root: run it as root"
-ensure_packages debootstrap git debian-archive-keyring
+ensure_packages "${IN_DEBIAN_PACKAGES[@]}"
 commit=$(git rev-parse --verify HEAD) || fail "not in a git checkout with a commit"
 git diff --quiet HEAD || echo "in-debian: uncommitted changes stay out; the run takes commit ${commit:0:12}" >&2
 
