@@ -27,4 +27,4 @@ ensure_packages "${DISPLAY_PACKAGES[@]}"
 trap stop_display_processes EXIT
 start_private_display
 capture_window "$program" "build/screenshots/$program.png"
-echo "Screenshot: build/screenshots/$program.png"
+echo "Screenshot: $PWD/build/screenshots/$program.png"

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,9 +85,11 @@ std::string withoutAcceptedLines(const std::string& report) {
     std::istringstream lines(report);
     std::string kept;
     for (std::string line; std::getline(lines, line);) {
+        // validate-tree indents each file's lines.
+        const std::string said = line.substr(std::min(line.find_first_not_of(' '), line.size()));
         bool accepted = false;
         for (const AcceptedLine& rule : ACCEPTED_LINES) {
-            accepted = accepted || std::regex_match(line, std::regex(rule.pattern));
+            accepted = accepted || std::regex_match(said, std::regex(rule.pattern));
         }
         if (!accepted && !line.empty()) kept += line + "\n";
     }

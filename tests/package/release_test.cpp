@@ -118,8 +118,8 @@ TEST_P(EachProgramFiles, MetainfoIsValidAndNamesTheInstalledEntryAndProgram) {
     // No error, warning, info or pedantic line but those accepted: only the
     // line that says how it went. An accepted warning may fail the validation.
     const std::string rest = withoutAcceptedLines(report);
-    EXPECT_TRUE(status == 0 || std::regex_search(report, std::regex("(^|\n)W: "))) << report;
-    EXPECT_FALSE(std::regex_search(rest, std::regex("(^|\n)[EWIP]: "))) << report;
+    EXPECT_TRUE(status == 0 || std::regex_search(report, std::regex("(^|\n) *W: "))) << report;
+    EXPECT_FALSE(std::regex_search(rest, std::regex("(^|\n) *[EWIP]: "))) << report;
     EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << report;
 
     const std::string metainfo = readFile(path);
@@ -140,8 +140,8 @@ TEST_F(Installed, TheInstallTreeIsAValidAppStreamTree) {
     int status = -1;
     const std::string report = run({"appstreamcli", "validate-tree", "--no-net", "--pedantic", trees->prefix()},
                                    &status);
-    EXPECT_TRUE(status == 0 || std::regex_search(report, std::regex("(^|\n)W: "))) << report;
-    EXPECT_FALSE(std::regex_search(withoutAcceptedLines(report), std::regex("(^|\n)[EWIP]: "))) << report;
+    EXPECT_TRUE(status == 0 || std::regex_search(report, std::regex("(^|\n) *W: "))) << report;
+    EXPECT_FALSE(std::regex_search(withoutAcceptedLines(report), std::regex("(^|\n) *[EWIP]: "))) << report;
 }
 
 // Whether the icon, halved, lies somewhere in the window within the tolerance.
