@@ -137,9 +137,13 @@ echo "in-debian: running '$*' on Debian $release ($codename), commit ${commit:0:
 # with SIGINT back to its default (an asynchronous command starts with it
 # ignored), so that Ctrl-C reaches it as it would outside.
 status=0
-unshare --mount --propagation private --pid --fork --kill-child /bin/bash -euo pipefail -c '
+unshare --mount --propagation unchanged --pid --fork --kill-child /bin/bash -euo pipefail -c '
     system=$1 archives=$2
     shift 2
+    # First the mount that holds the system, and all below it, is made
+    # private to this namespace: unshare cannot do it for "/" in a chroot,
+    # where "/" is no mount point.
+    mount --make-rprivate "$(findmnt -n -o TARGET -T "$system")"
     mount -t proc proc "$system/proc"
     mount --rbind /sys "$system/sys"
     mount --rbind /dev "$system/dev"
