@@ -2,7 +2,7 @@
 # function that installs the missing ones (or says exactly what to install).
 
 BUILD_PACKAGES=(cmake make g++ freeglut3-dev libglu1-mesa-dev libgl-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format procps)
 # A private X server with Mesa's software renderer, key presses and screenshots.
 DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick)
 # The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
