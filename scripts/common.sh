@@ -17,7 +17,7 @@ if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")" = 12 ]; then
 else
     WEBKIT_DRIVER_PACKAGE=webkitgtk-webdriver
 fi
-BROWSER_PACKAGES=(nodejs npm chromium firefox-esr "$WEBKIT_DRIVER_PACKAGE" libwebkit2gtk-4.1-0)
+BROWSER_PACKAGES=(nodejs chromium firefox-esr "$WEBKIT_DRIVER_PACKAGE" libwebkit2gtk-4.1-0)
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)
@@ -77,6 +77,8 @@ export_source_date_epoch() {
 
 # ensure_node_modules: the npm modules of package-lock.json in node_modules/,
 # installed with `npm ci` when missing or when the lock file has changed.
+# Debian's npm only where there is no npm: another Node.js brings its own,
+# which Debian's would conflict with.
 ensure_node_modules() {
     command -v npm >/dev/null || ensure_packages npm
     if ! cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null; then
