@@ -236,10 +236,16 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
     EXPECT_NE(contents.find(" " + commitTime + " ./usr/bin/sector_demo"), std::string::npos)
         << "commit time " << commitTime << "\n"
         << contents;
-    // So do the zip's entries.
+    // So do the zip's entries, in the zip's two-second steps: an odd second
+    // is rounded up, which may carry into the next minute.
+    const std::string epoch = run({"git", "-C", clones[0], "log", "-1", "--format=%ct"});
+    const long seconds = std::stol(epoch);
+    std::string zipTime = run(
+        {"env", "TZ=UTC", "date", "--date=@" + std::to_string(seconds + seconds % 2), "+%Y-%m-%d %H:%M"});
+    zipTime = zipTime.substr(0, zipTime.find('\n'));
     const std::string entries = run({"env", "TZ=UTC", "unzip", "-l", clones[0] + zip});
-    EXPECT_NE(entries.find(" " + commitTime + "   sector-demos-"), std::string::npos)
-        << "commit time " << commitTime << "\n"
+    EXPECT_NE(entries.find(" " + zipTime + "   sector-demos-"), std::string::npos)
+        << "commit time " << commitTime << ", in the zip's steps " << zipTime << "\n"
         << entries;
 }
 
