@@ -1,0 +1,558 @@
+// The browser build's GL layer, run natively over a recording WebGL: its
+// matrices, how a frame's pairs become draws, and GL's errors.
+#include "gl_matrix.h"
+#include "sector_panel.h"
+#include "webgl_fake.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" void __wrap_glutSwapBuffers();
+
+namespace {
+
+using webglfake::DrawCall;
+
+// ---- Matrices ----
+
+struct Point3 {
+    float x, y, z;
+};
+
+Point3 applied(const Matrix& m, Point3 p) {
+    const ClipPoint clip = transform(m, p.x, p.y, p.z);
+    return {clip.x, clip.y, clip.z};
+}
+
+void expectExactly(Point3 observed, Point3 expected, const std::string& what) {
+    EXPECT_EQ(observed.x, expected.x) << what;
+    EXPECT_EQ(observed.y, expected.y) << what;
+    EXPECT_EQ(observed.z, expected.z) << what;
+}
+
+TEST(GlMatrix, ComposesInGlOrderTheLastMatrixActingFirst) {
+    const Matrix translateThenScale = multiply(translation(1, 2, 3), scaling(2, 3, 4));
+    const Matrix scaleThenTranslate = multiply(scaling(2, 3, 4), translation(1, 2, 3));
+    expectExactly(applied(translateThenScale, {1, 1, 1}), {3, 5, 7}, "T * S scales first");
+    expectExactly(applied(scaleThenTranslate, {1, 1, 1}), {4, 9, 16}, "S * T translates first");
+}
+
+TEST(GlMatrix, RotatesAboutACoordinateAxisWithSinAndCosRoundedOnce) {
+    struct Case {
+        const char* what;
+        float angle;
+        Point3 axis, from;
+        Point3 to;
+    };
+    const auto c90 = static_cast<float>(std::cos(M_PI / 2));  // -4.37e-8, not 0
+    const auto c30 = static_cast<float>(std::cos(M_PI / 6));
+    const auto s30 = static_cast<float>(std::sin(M_PI / 6));
+    const Case cases[] = {
+        {"90 about +z turns x to y", 90, {0, 0, 1}, {1, 0, 0}, {c90, 1, 0}},
+        {"90 about -z turns x to -y", 90, {0, 0, -1}, {1, 0, 0}, {c90, -1, 0}},
+        // The general form's (1 - c) + c is 0.99999994 here.
+        {"95 about +y leaves y exactly", 95, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
+        {"30 about +y turns x towards -z", 30, {0, 1, 0}, {1, 0, 0}, {c30, 0, -s30}},
+        {"30 about +x turns y towards +z", 30, {1, 0, 0}, {0, 1, 0}, {0, c30, s30}},
+        {"an axis of length 5 is the unit axis", 30, {0, 5, 0}, {1, 0, 0}, {c30, 0, -s30}},
+    };
+    for (const Case& test : cases) {
+        Matrix matrix;
+        ASSERT_TRUE(rotation(test.angle, test.axis.x, test.axis.y, test.axis.z, matrix)) << test.what;
+        expectExactly(applied(matrix, test.from), test.to, test.what);
+    }
+}
+
+TEST(GlMatrix, RotatesAboutAnyAxisAndRefusesAnAxisOfNoLength) {
+    Matrix matrix;
+    ASSERT_TRUE(rotation(120, 1, 1, 1, matrix));
+    const Point3 turned = applied(matrix, {1, 0, 0});
+    EXPECT_NEAR(turned.x, 0, 1e-6);
+    EXPECT_NEAR(turned.y, 1, 1e-6);
+    EXPECT_NEAR(turned.z, 0, 1e-6);
+    EXPECT_FALSE(rotation(30, 0, 0, 0, matrix));
+}
+
+TEST(GlMatrix, PerspectiveIsGlusAndHasNoneWithoutAspectDepthOrField) {
+    Matrix matrix;
+    ASSERT_TRUE(perspective(90, 2, 1, 3, matrix));
+    const float expected[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix.m[i], expected[i]) << "element " << i;
+    EXPECT_FALSE(perspective(90, 0, 1, 3, matrix));
+    EXPECT_FALSE(perspective(90, 2, 1, 1, matrix));
+    EXPECT_FALSE(perspective(0, 2, 1, 3, matrix));
+}
+
+// ---- The layer ----
+
+// Each test starts from the state a program starts with: no pair open, no
+// error pending, identity matrices, white, points of size 1, nothing batched.
+class GlLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        glEnd();
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
+            glMatrixMode(mode);
+            glLoadIdentity();
+        }
+        glPointSize(1.0f);
+        glColor3f(1, 1, 1);
+        pair(GL_POINTS, 1);  // WebGL's point size back at 1 too
+        glGetError();
+        webglfake::setLinkStatus(true);
+        webglfake::reset();
+    }
+
+    static std::vector<GLenum> errors() {
+        std::vector<GLenum> seen;
+        for (GLenum error = glGetError(); error != GL_NO_ERROR && seen.size() < 8; error = glGetError()) {
+            seen.push_back(error);
+        }
+        return seen;
+    }
+
+    static int count(const std::string& call) {
+        int n = 0;
+        for (const std::string& name : webglfake::calls()) n += name == call;
+        return n;
+    }
+
+    static void pair(GLenum mode, int vertices, int x = 0) {
+        glBegin(mode);
+        for (int i = 0; i < vertices; ++i) glVertex2i(x + i, i);
+        glEnd();
+    }
+};
+
+std::string describe(const std::vector<DrawCall>& draws) {
+    std::string text;
+    for (const DrawCall& draw : draws) {
+        text += "mode " + std::to_string(draw.mode) + " first " + std::to_string(draw.first) + " count " +
+                std::to_string(draw.count) + "; ";
+    }
+    return text;
+}
+
+// The sector program's first frame: its projection and the panel at angle 0.
+TEST_F(GlLayer, APanelFrameIsOneUploadAndADrawPerModeChange) {
+    fillColorBitmap();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 233.0 / 207.0, static_cast<double>(0.1f), 300.0);
+    glMatrixMode(GL_MODELVIEW);
+    webglfake::reset();
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawSectorPanel(0.0f, 0.0f);
+    __wrap_glutSwapBuffers();
+
+    const std::vector<std::string> frame = {"glClear",      "glBufferData", "glDrawArrays",   "glDrawArrays",
+                                            "glDrawArrays", "glDrawArrays", "glutSwapBuffers"};
+    EXPECT_EQ(webglfake::calls(), frame);
+    const std::vector<DrawCall>& draws = webglfake::draws();
+    ASSERT_EQ(draws.size(), 4u) << describe(draws);
+    const GLenum modes[] = {GL_LINES, GL_LINE_STRIP, GL_LINES, GL_POINTS};
+    const GLsizei counts[] = {4, 5, 4, 1366};  // the axes, the square, the vector pair, the fill
+    GLint first = 0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(draws[i].mode, modes[i]) << describe(draws);
+        EXPECT_EQ(draws[i].first, first) << describe(draws);
+        EXPECT_EQ(draws[i].count, counts[i]) << describe(draws);
+        first += counts[i];
+    }
+    EXPECT_EQ(draws[3].pointSize, 1.0f);
+
+    // The fill's first point is column 2's top, (2, -1), from cell (52, 49);
+    // the vector pair is white after the grey frame.
+    const webglfake::ShownVertex& point = draws[3].vertices.at(0);
+    const float shade = colorAt(52, 49);
+    EXPECT_EQ(point.color[0], shade);
+    EXPECT_EQ(point.color[1], shade);
+    EXPECT_EQ(point.color[2], 0.0f);
+    EXPECT_EQ(draws[0].vertices.at(0).color[0], 0.5f);
+    EXPECT_EQ(draws[2].vertices.at(0).color[0], 1.0f);
+
+    // Projection times model-view: the vector's end (50, 28) of the panel at
+    // z = -250, under the vertical flip, where a perspective of 45 degrees puts it.
+    const webglfake::ShownVertex& end = draws[2].vertices.at(1);
+    const double focal = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    EXPECT_NEAR(end.position[0] / end.position[3], focal / (233.0 / 207.0) * 50.0 / 250.0, 1e-6);
+    EXPECT_NEAR(end.position[1] / end.position[3], focal * -28.0 / 250.0, 1e-6);
+    EXPECT_NEAR(end.position[3], 250.0, 1e-4);
+}
+
+// Each matrix call multiplies the current matrix on the right, and the
+// projection acts after the model-view.
+TEST_F(GlLayer, ComposesMatrixCallsInGlOrder) {
+    struct Case {
+        const char* what;
+        std::function<void()> calls;
+        Point3 vertex, shown;
+    };
+    const auto c90 = static_cast<float>(std::cos(M_PI / 2));
+    const Case cases[] = {
+        {"translate, then scale",
+         [] {
+             glTranslatef(10, 0, 0);
+             glScalef(2, 1, 1);
+         },
+         {1, 0, 0},
+         {12, 0, 0}},
+        {"scale, then translate",
+         [] {
+             glScalef(2, 1, 1);
+             glTranslatef(10, 0, 0);
+         },
+         {1, 0, 0},
+         {22, 0, 0}},
+        {"rotate, then translate",
+         [] {
+             glRotatef(90, 0, 0, 1);
+             glTranslatef(1, 0, 0);
+         },
+         {0, 0, 0},
+         {c90, 1, 0}},
+        {"identity forgets",
+         [] {
+             glTranslatef(5, 5, 5);
+             glLoadIdentity();
+         },
+         {1, 2, 3},
+         {1, 2, 3}},
+        {"projection after model-view",
+         [] {
+             glMatrixMode(GL_PROJECTION);
+             glScalef(2, 2, 2);
+             glMatrixMode(GL_MODELVIEW);
+             glTranslatef(1, 0, 0);
+         },
+         {0, 0, 0},
+         {2, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        webglfake::reset();
+        test.calls();
+        glBegin(GL_POINTS);
+        glVertex3f(test.vertex.x, test.vertex.y, test.vertex.z);
+        glEnd();
+        glGetError();
+        ASSERT_EQ(webglfake::draws().size(), 1u) << test.what;
+        const float* position = webglfake::draws()[0].vertices.at(0).position;
+        expectExactly({position[0], position[1], position[2]}, test.shown, test.what);
+        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
+            glMatrixMode(mode);
+            glLoadIdentity();
+        }
+    }
+}
+
+TEST_F(GlLayer, JoinsPairsOfOneModeAndStateAndKeepsStripsApart) {
+    struct Step {
+        GLenum mode;
+        int vertices;
+        float pointSize;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::pair<GLenum, GLsizei>> draws;
+    };
+    const Case cases[] = {
+        {"points of one size, empty pairs between",
+         {{GL_POINTS, 3, 1}, {GL_POINTS, 0, 1}, {GL_POINTS, 2, 1}},
+         {{GL_POINTS, 5}}},
+        {"another point size", {{GL_POINTS, 3, 1}, {GL_POINTS, 2, 4}}, {{GL_POINTS, 3}, {GL_POINTS, 2}}},
+        {"lines whatever the point size", {{GL_LINES, 2, 1}, {GL_LINES, 4, 4}}, {{GL_LINES, 6}}},
+        {"another mode between",
+         {{GL_LINES, 2, 1}, {GL_POINTS, 1, 1}, {GL_LINES, 2, 1}},
+         {{GL_LINES, 2}, {GL_POINTS, 1}, {GL_LINES, 2}}},
+        {"triangle strips",
+         {{GL_TRIANGLE_STRIP, 12, 1}, {GL_TRIANGLE_STRIP, 12, 1}},
+         {{GL_TRIANGLE_STRIP, 12}, {GL_TRIANGLE_STRIP, 12}}},
+        {"line strips", {{GL_LINE_STRIP, 5, 1}, {GL_LINE_STRIP, 3, 1}}, {{GL_LINE_STRIP, 5}, {GL_LINE_STRIP, 3}}},
+        {"whole primitives only",
+         {{GL_LINES, 3, 1}, {GL_TRIANGLES, 7, 1}, {GL_TRIANGLE_STRIP, 2, 1}, {GL_LINE_STRIP, 1, 1}},
+         {{GL_LINES, 2}, {GL_TRIANGLES, 6}}},
+        {"quads as two triangles each", {{GL_QUADS, 9, 1}}, {{GL_TRIANGLES, 12}}},
+        {"a quad strip and a polygon",
+         {{GL_QUAD_STRIP, 5, 1}, {GL_POLYGON, 5, 1}},
+         {{GL_TRIANGLE_STRIP, 4}, {GL_TRIANGLE_FAN, 5}}},
+    };
+    for (const Case& test : cases) {
+        webglfake::reset();
+        for (const Step& step : test.steps) {
+            glPointSize(step.pointSize);
+            pair(step.mode, step.vertices);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << test.what;
+        const std::vector<DrawCall>& draws = webglfake::draws();
+        ASSERT_EQ(draws.size(), test.draws.size()) << test.what << ": " << describe(draws);
+        GLint first = 0;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(draws[i].mode, test.draws[i].first) << test.what << ": " << describe(draws);
+            EXPECT_EQ(draws[i].count, test.draws[i].second) << test.what << ": " << describe(draws);
+            EXPECT_EQ(draws[i].first, first) << test.what << ": " << describe(draws);
+            first += draws[i].count;
+        }
+        EXPECT_EQ(count("glBufferData"), 1) << test.what;
+    }
+}
+
+TEST_F(GlLayer, StoresAQuadAsTwoTrianglesOfItsCorners) {
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(1, 0);
+    glVertex2i(1, 1);
+    glVertex2i(0, 1);
+    glEnd();
+    __wrap_glutSwapBuffers();
+    ASSERT_EQ(webglfake::draws().size(), 1u);
+    const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(webglfake::draws()[0].vertices.at(i).position[0], corners[i][0]) << "vertex " << i;
+        EXPECT_EQ(webglfake::draws()[0].vertices.at(i).position[1], corners[i][1]) << "vertex " << i;
+    }
+}
+
+// The batch goes to WebGL before anything that would change what it draws
+// or show the frame, and only then.
+TEST_F(GlLayer, SendsTheBatchBeforeClearViewportSwapAndErrorsAndNotBefore) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"glClear", [] { glClear(GL_COLOR_BUFFER_BIT); }},
+        {"glViewport", [] { glViewport(0, 0, 10, 10); }},
+        {"glutSwapBuffers", [] { __wrap_glutSwapBuffers(); }},
+        {"glGetError", [] { glGetError(); }},
+    };
+    for (const auto& [call, makeIt] : cases) {
+        webglfake::reset();
+        pair(GL_POINTS, 3);
+        glColor3f(0.5f, 0.5f, 0.5f);
+        glPointSize(2.0f);
+        glMatrixMode(GL_PROJECTION);
+        glTranslatef(1, 0, 0);
+        glMatrixMode(GL_MODELVIEW);
+        glClearColor(0, 0, 0, 0);
+        EXPECT_EQ(count("glDrawArrays"), 0) << "drawn before " << call;
+        makeIt();
+        const std::vector<std::string>& calls = webglfake::calls();
+        ASSERT_GE(calls.size(), 2u) << call;
+        EXPECT_EQ(calls[calls.size() - 2], "glDrawArrays") << call;
+        EXPECT_EQ(calls.back(), call) << call;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPointSize(1.0f);
+    }
+}
+
+// Far more vertices than one upload holds arrive whole and in order.
+TEST_F(GlLayer, SendsABatchLargerThanItsArrayInOrder) {
+    constexpr int PAIRS = 3;
+    constexpr int POINTS = 10000;
+    for (int i = 0; i < PAIRS; ++i) pair(GL_POINTS, POINTS, i * POINTS);
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < POINTS; ++i) glVertex2i(i, -1);
+    glEnd();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::vector<float> xs;
+    int strips = 0;
+    for (const DrawCall& draw : webglfake::draws()) {
+        if (draw.mode == GL_LINE_STRIP) {
+            ++strips;
+            EXPECT_EQ(draw.count, POINTS) << "the strip was cut";
+            continue;
+        }
+        for (const webglfake::ShownVertex& vertex : draw.vertices) xs.push_back(vertex.position[0]);
+    }
+    EXPECT_EQ(strips, 1);
+    ASSERT_EQ(xs.size(), static_cast<size_t>(PAIRS * POINTS));
+    for (int i = 0; i < PAIRS * POINTS; ++i) ASSERT_EQ(xs[i], static_cast<float>(i)) << "point " << i;
+    EXPECT_GE(count("glBufferData"), 2);
+}
+
+TEST_F(GlLayer, ReportsGlsErrorsOneAtATimeEachOnce) {
+    constexpr GLenum INVALID_ENUM = GL_INVALID_ENUM;
+    constexpr GLenum INVALID_VALUE = GL_INVALID_VALUE;
+    constexpr GLenum INVALID_OPERATION = GL_INVALID_OPERATION;
+    constexpr GLenum UNKNOWN = 0x1234;
+    struct Case {
+        const char* what;
+        std::function<void()> calls;
+        std::vector<GLenum> errors;
+    };
+    const Case cases[] = {
+        {"glBegin inside a pair",
+         [] {
+             glBegin(GL_POINTS);
+             glBegin(GL_LINES);
+             glEnd();
+         },
+         {INVALID_OPERATION}},
+        {"glEnd without glBegin", [] { glEnd(); }, {INVALID_OPERATION}},
+        {"a mode GL does not know, then its glEnd",
+         [] {
+             glBegin(GL_POLYGON + 1);
+             glEnd();
+         },
+         {INVALID_ENUM, INVALID_OPERATION}},
+        {"a matrix mode GL does not know", [] { glMatrixMode(UNKNOWN); }, {INVALID_ENUM}},
+        {"the texture matrix, which GL has",
+         [] {
+             glMatrixMode(GL_TEXTURE);
+             glLoadIdentity();
+             glMatrixMode(GL_MODELVIEW);
+         },
+         {}},
+        {"matrix calls inside a pair",
+         [] {
+             glBegin(GL_POINTS);
+             glMatrixMode(GL_PROJECTION);
+             glLoadIdentity();
+             glTranslatef(1, 2, 3);
+             glRotatef(5, 0, 0, 1);
+             gluPerspective(45, 1, 1, 2);
+             glEnd();
+         },
+         {INVALID_OPERATION}},
+        {"clearing, the viewport and state inside a pair",
+         [] {
+             glBegin(GL_POINTS);
+             glClear(GL_COLOR_BUFFER_BIT);
+             glViewport(0, 0, 1, 1);
+             glClearColor(1, 1, 1, 1);
+             glPointSize(2);
+             glDisable(GL_DEPTH_TEST);
+             glEnd();
+         },
+         {INVALID_OPERATION}},
+        {"vertices and colours inside a pair",
+         [] {
+             glBegin(GL_POINTS);
+             glColor3f(1, 0, 0);
+             glVertex2i(1, 1);
+             glVertex3f(1, 1, 1);
+             glEnd();
+         },
+         {}},
+        {"glGetError inside a pair answers no error and is one",
+         [] {
+             glBegin(GL_POINTS);
+             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+             glEnd();
+         },
+         {INVALID_OPERATION}},
+        {"a point size of 0", [] { glPointSize(0); }, {INVALID_VALUE}},
+        {"depth test, lighting and the depth clear, accepted",
+         [] {
+             glDisable(GL_DEPTH_TEST);
+             glDisable(GL_LIGHTING);
+             glClearDepth(1.0);
+             glClearDepth(2.0);
+         },
+         {}},
+        {"a capability GL does not know", [] { glDisable(UNKNOWN); }, {INVALID_ENUM}},
+        {"two kinds, each once, in order",
+         [] {
+             glMatrixMode(UNKNOWN);
+             glEnd();
+             glBegin(GL_POLYGON + 1);
+             glEnd();
+         },
+         {INVALID_ENUM, INVALID_OPERATION}},
+        {"WebGL's own",
+         [] { webglfake::queueError(GL_INVALID_FRAMEBUFFER_OPERATION); },
+         {GL_INVALID_FRAMEBUFFER_OPERATION}},
+    };
+    for (const Case& test : cases) {
+        test.calls();
+        EXPECT_EQ(errors(), test.errors) << test.what;
+    }
+}
+
+TEST_F(GlLayer, IgnoresACallRefusedInsideAPair) {
+    glBegin(GL_POINTS);
+    glTranslatef(100, 0, 0);
+    glPointSize(5);
+    glVertex2i(1, 2);
+    glEnd();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    ASSERT_EQ(webglfake::draws().size(), 1u);
+    EXPECT_EQ(webglfake::draws()[0].vertices.at(0).position[0], 1.0f);
+    EXPECT_EQ(webglfake::draws()[0].pointSize, 1.0f);
+}
+
+TEST_F(GlLayer, ForwardsOnlyTheCapabilitiesWebGlHas) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_EQ(count("glDisable"), 1);  // the depth test; lighting and textures are never on
+}
+
+// The program's link is never waited for on a good frame; after WebGL
+// reports an error it is asked, and a failed link is told once.
+TEST_F(GlLayer, AsksForTheLinkOnlyOnTheWayToAnError) {
+    pair(GL_POINTS, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(count("glGetProgramiv"), 0);
+
+    webglfake::setLinkStatus(false);
+    webglfake::queueError(GL_INVALID_OPERATION);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    webglfake::queueError(GL_INVALID_OPERATION);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count("glGetProgramiv"), 2);
+    EXPECT_EQ(told.find("did not link"), told.rfind("did not link")) << told;
+    EXPECT_NE(told.find("did not link: the fake's link failure"), std::string::npos) << told;
+}
+
+// The first GL call of a program makes the shader program and the buffer,
+// asking WebGL nothing back; later calls make nothing. Exits 0 if so.
+void firstCallsOfAFreshLayer() {
+    glClearColor(0, 0, 0, 0);
+    glClearColor(0, 0, 0, 0);
+    const std::vector<std::string> expected = {"glCreateShader",
+                                               "glShaderSource",
+                                               "glCompileShader",
+                                               "glCreateShader",
+                                               "glShaderSource",
+                                               "glCompileShader",
+                                               "glCreateProgram",
+                                               "glAttachShader",
+                                               "glAttachShader",
+                                               "glBindAttribLocation",
+                                               "glBindAttribLocation",
+                                               "glBindAttribLocation",
+                                               "glLinkProgram",
+                                               "glUseProgram",
+                                               "glGenBuffers",
+                                               "glBindBuffer",
+                                               "glEnableVertexAttribArray",
+                                               "glEnableVertexAttribArray",
+                                               "glVertexAttribPointer",
+                                               "glVertexAttribPointer",
+                                               "glVertexAttrib1f",
+                                               "glClearColor",
+                                               "glClearColor"};
+    for (const std::string& call : webglfake::calls()) std::fprintf(stderr, "%s\n", call.c_str());
+    std::exit(webglfake::calls() == expected ? 0 : 1);
+}
+
+// In a fresh process (the threadsafe style starts the test binary again), so
+// that no earlier test has prepared the layer.
+TEST(GlLayerStart, MakesEverythingAtTheFirstCallWithoutWaiting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(firstCallsOfAFreshLayer(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

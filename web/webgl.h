@@ -1,0 +1,34 @@
+// The WebGL 1 calls the browser's GL layer draws through: Emscripten's plain
+// bindings under their emscripten_ names, which stay reachable while the layer
+// defines the gl names itself. The unit tests link a recording fake instead.
+#pragma once
+
+#include <GL/gl.h>
+
+extern "C" {
+GLuint emscripten_glCreateShader(GLenum type);
+void emscripten_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths);
+void emscripten_glCompileShader(GLuint shader);
+void emscripten_glGetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, GLchar* log);
+GLuint emscripten_glCreateProgram();
+void emscripten_glAttachShader(GLuint program, GLuint shader);
+void emscripten_glBindAttribLocation(GLuint program, GLuint index, const GLchar* name);
+void emscripten_glLinkProgram(GLuint program);
+void emscripten_glGetProgramiv(GLuint program, GLenum name, GLint* value);
+void emscripten_glGetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, GLchar* log);
+void emscripten_glUseProgram(GLuint program);
+void emscripten_glGenBuffers(GLsizei count, GLuint* buffers);
+void emscripten_glBindBuffer(GLenum target, GLuint buffer);
+void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+void emscripten_glEnableVertexAttribArray(GLuint index);
+void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                      const void* offset);
+void emscripten_glVertexAttrib1f(GLuint index, GLfloat value);
+void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void emscripten_glClear(GLbitfield mask);
+void emscripten_glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+void emscripten_glClearDepthf(GLfloat depth);
+void emscripten_glDisable(GLenum capability);
+void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+GLenum emscripten_glGetError();
+}
