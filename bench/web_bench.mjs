@@ -1,9 +1,14 @@
 // Measures the web pages in Chromium, Firefox and WebKit; nothing here
 // passes or fails.
 //
-//   node bench/web_bench.mjs PAGES_DIR RUNS
+//   node bench/web_bench.mjs PAGES_DIR RUNS [BEFORE_DIR]
 //
-// Prints a Markdown report: each page's size; in each engine the time from
+// With BEFORE_DIR, the pages there (an earlier commit's) are measured in the
+// same run beside PAGES_DIR's, each load and storm in turn, so that the
+// machine's moods fall on both.
+//
+// Prints a Markdown report: each page's size; in each engine the WebAssembly
+// memory and, in Chromium, the JavaScript heap after a storm; the time from
 // opening the page to its first frame on screen (median of RUNS), and a storm
 // of 720 presses of x and one of z at device pixel ratios 1 and 2: the time a
 // frame takes in the page (its JavaScript, WebAssembly and WebGL calls), how
@@ -20,6 +25,12 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, sleep } from '../tests/web/engines.mjs';
 
 const PROGRAMS = ['sector_demo', 'floor_sector_demo'];
+const [pagesDir, runs, beforeDir] = [resolve(process.argv[2]), Number(process.argv[3]), process.argv[4]];
+// The pages measured, by name: each program's, then each program's before.
+const PAGES = Object.fromEntries([
+  ...PROGRAMS.map((program) => [program, join(pagesDir, `${program}.html`)]),
+  ...(beforeDir ? PROGRAMS.map((program) => [`${program}, before`, join(resolve(beforeDir), `${program}.html`)]) : []),
+]);
 // The fastest page that could show such a figure: the first frames' baseline.
 const BASELINE = fileURLToPath(new URL('minimal_page.html', import.meta.url));
 const PRESSES = 720;
@@ -68,10 +79,11 @@ const STORM = `
 
 function category({ url, functionName: name }) {
   if (url.startsWith('wasm://') || name.startsWith('$') || name.startsWith('wasm-function')) {
-    return 'WebAssembly (our code, libc)';
+    return 'WebAssembly (our code, the GL layer, libc)';
   }
   if (['(garbage collector)', '(program)', '(idle)', '(root)'].includes(name)) return name;
-  return url ? "the page's JavaScript (GL emulation, GLUT)" : 'browser built-ins (WebGL calls, events)';
+  return url ? "the page's JavaScript (Emscripten's GLUT and WebGL bindings; the GL emulation before)"
+    : 'browser built-ins (WebGL calls, events)';
 }
 
 // Chromium's sampling profiler during a second storm: self time by category and by function.
@@ -133,6 +145,13 @@ const PROBE = `
       callback(time);
       if (first) once('frameEnd');
     });
+    // The module's memory, whichever of its exports it is.
+    const Instance = WebAssembly.Instance;
+    WebAssembly.Instance = function (...args) {
+      const instance = new Instance(...args);
+      window.__probe.memory = Object.values(instance.exports).find((e) => e instanceof WebAssembly.Memory);
+      return instance;
+    };
     document.addEventListener('DOMContentLoaded', () => once('domContentLoaded'));
     new MutationObserver(() => {
       if (document.getElementById('status').textContent === 'The program is running.') once('running');
@@ -167,8 +186,8 @@ async function densely(engine, browser, measured) {
 }
 
 // The baseline's file and each page's, by name.
-function startFiles(pages) {
-  return { baseline: BASELINE, ...Object.fromEntries(PROGRAMS.map((program) => [program, join(pages, `${program}.html`)])) };
+function startFiles() {
+  return { baseline: BASELINE, ...PAGES };
 }
 
 // Opens each page to its first frame, in turn in one tab, RUNS times: each
@@ -189,25 +208,37 @@ async function loadsInTurn(browser, files, runs, then = '') {
 
 const byName = (loads, pick) => Object.fromEntries(Object.entries(loads).map(([name, runs]) => [name, runs.map(pick)]));
 
-async function measure(engine, pages, runs) {
+// Chromium's JavaScript heap in use after a collection, in bytes; null elsewhere.
+async function jsHeap(engine, page) {
+  if (!engine.profiler) return null;
+  const session = await page.raw.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await session.send('Runtime.getHeapUsage');
+  return usedSize;
+}
+
+async function measure(engine, runs) {
   const browser = await engine.launch();
   const folder = mkdtempSync(join(tmpdir(), 'web_bench.'));
   try {
-    const files = startFiles(pages);
+    const files = startFiles();
     const firsts = byName(await loadsInTurn(browser, files, runs), ([time]) => time);
     // Where each start's time goes, from probed copies loaded the same way.
     const probed = Object.fromEntries(Object.entries(files).map(([name, file]) => [name, probedCopy(file, folder, name)]));
     const starts = byName(await loadsInTurn(browser, probed, runs,
-      'window.__probe.steps.shown = performance.now(); return window.__probe;'), ([, probe]) => probe);
+      'window.__probe.steps.shown = performance.now(); '
+      + 'return { ...window.__probe, memory: window.__probe.memory?.buffer.byteLength };'), ([, probe]) => probe);
     const results = { baseline: firsts.baseline, starts };
-    for (const program of PROGRAMS) {
-      const url = pathToFileURL(join(pages, `${program}.html`)).href;
+    for (const [program, file] of Object.entries(PAGES)) {
+      const url = pathToFileURL(file).href;
       const page = await browser.newPage(VIEWPORT);
       const atRatio1 = await storms(page, url);
+      const heap = await jsHeap(engine, page);
       const sampled = engine.profiler ? await profile(page) : null;
       await page.close();
       results[program] = {
         firsts: firsts[program],
+        heap,
         atRatio: [atRatio1, await densely(engine, browser, (dense) => storms(dense, url))],
         profile: sampled,
       };
@@ -226,36 +257,38 @@ function frameCost({ withCopies: [sent, drawn], withoutCopies: [sentAlone, drawn
   return `${frame.toFixed(2)} ms | ${copy.toFixed(2)} ms (${((100 * copy) / frame).toFixed(0)}%)`;
 }
 
-const [pages, runs] = [resolve(process.argv[2]), Number(process.argv[3])];
 const frames = PRESSES + 1;
 const results = [];
-for (const engine of ENGINES) results.push([engine.name, await measure(engine, pages, runs)]);
+for (const engine of ENGINES) results.push([engine.name, await measure(engine, runs)]);
 
 console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z at device pixel ratios `
   + '1 and 2. Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a window on a private Xvfb, '
   + 'WebGL on Mesa.\n');
 console.log('| page | size | engine | open to first frame, median (min - max) | a frame at ratio 1, all told '
   + '| of which the copy to the view | a frame at ratio 2 | of which the copy | GPU side after the last key '
-  + '| WebGL draw calls a frame |');
-console.log('|---|---|---|---|---|---|---|---|---|---|');
-for (const program of PROGRAMS) {
-  const size = statSync(join(pages, `${program}.html`)).size;
+  + '| WebGL draw calls a frame | WebAssembly memory | JavaScript heap after the storm |');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|---|');
+const mib = (bytes) => (bytes == null ? 'n/a' : `${(bytes / 1048576).toFixed(1)} MiB`);
+for (const [program, file] of Object.entries(PAGES)) {
+  const size = statSync(file).size;
   for (const [name, byProgram] of results) {
-    const { firsts, atRatio } = byProgram[program];
+    const { firsts, atRatio, heap } = byProgram[program];
     const [, drawn, draws] = atRatio[0].withCopies;
-    console.log(`| \`${program}.html\` | ${(size / 1024).toFixed(0)} KiB | ${name} | ${median(firsts).toFixed(0)} ms `
+    const memory = median(byProgram.starts[program].map((probe) => probe.memory ?? NaN));
+    console.log(`| \`${program}\` | ${(size / 1024).toFixed(0)} KiB | ${name} | ${median(firsts).toFixed(0)} ms `
       + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) | ${frameCost(atRatio[0])} `
-      + `| ${frameCost(atRatio[1])} | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(0)} |`);
+      + `| ${frameCost(atRatio[1])} | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(0)} | ${mib(memory)} `
+      + `| ${mib(heap)} |`);
   }
 }
 const range = (values) => `${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)} - ${Math.max(...values).toFixed(0)})`;
 console.log('\nThe first frame against the baseline (`bench/minimal_page.html`: a WebGL context, one shader program, '
   + '1,800 points), loaded in turn with the pages in one tab; the margin is the difference of the medians.\n');
-console.log('| engine | baseline | `sector_demo.html` | margin | `floor_sector_demo.html` | margin |');
-console.log('|---|---|---|---|---|---|');
+console.log(`| engine | baseline | ${Object.keys(PAGES).map((page) => `\`${page}\` | margin`).join(' | ')} |`);
+console.log(`|---|---|${Object.keys(PAGES).map(() => '---|---|').join('')}`);
 for (const [name, byProgram] of results) {
   const base = median(byProgram.baseline);
-  const cells = PROGRAMS.map((program) => {
+  const cells = Object.keys(PAGES).map((program) => {
     const { firsts } = byProgram[program];
     return `${range(firsts)} | ${(median(firsts) - base).toFixed(0)} ms`;
   });
@@ -281,7 +314,7 @@ for (const [name, { starts }] of results) {
   }
 }
 for (const [name, byProgram] of results) {
-  for (const program of PROGRAMS) {
+  for (const program of Object.keys(PAGES)) {
     const { profile: sampled } = byProgram[program];
     if (!sampled) continue;
     const { byCategory, byFunction } = sampled;

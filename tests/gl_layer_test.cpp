@@ -379,6 +379,20 @@ TEST_F(GlLayer, SendsABatchLargerThanItsArrayInOrder) {
     EXPECT_GE(count("glBufferData"), 2);
 }
 
+// One pair of more vertices than the array holds: GL's out-of-memory error,
+// the vertices that fit drawn, nothing written past the array.
+TEST_F(GlLayer, ReportsOutOfMemoryForAPairLargerThanItsArray) {
+    constexpr int TOO_MANY = 100000;
+    pair(GL_POINTS, TOO_MANY);
+    EXPECT_EQ(errors(), std::vector<GLenum>{GL_OUT_OF_MEMORY});
+    ASSERT_EQ(webglfake::draws().size(), 1u);
+    EXPECT_GT(webglfake::draws()[0].count, 0);
+    EXPECT_LT(webglfake::draws()[0].count, TOO_MANY);
+    pair(GL_POINTS, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(webglfake::draws().back().count, 3);
+}
+
 TEST_F(GlLayer, ReportsGlsErrorsOneAtATimeEachOnce) {
     constexpr GLenum INVALID_ENUM = GL_INVALID_ENUM;
     constexpr GLenum INVALID_VALUE = GL_INVALID_VALUE;

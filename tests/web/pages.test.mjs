@@ -342,7 +342,7 @@ for (const engine of selected) {
 
         // Each request, and each WebGL extension enabled, is a round trip
         // that the first frame waits for: the page's module is inlined, and
-        // the GL emulation needs no extension.
+        // the GL layer needs no extension.
         it('starts without a request or a WebGL extension', async () => {
           await open(page, file);
           const { fetched, extensions } = await watched(page);
