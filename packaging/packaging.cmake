@@ -97,6 +97,15 @@ if(SCENE_DEBIAN_PACKAGE)
   endif()
 endif()
 
+# A cross build's package is for its target's architecture (arm64 from the
+# arm64 preset), named by dpkg from the compilers' triplet; a native build's
+# is the machine's, CPack's default.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture --host-type ${CMAKE_LIBRARY_ARCHITECTURE} --query DEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${DEBIAN_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

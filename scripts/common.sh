@@ -29,6 +29,19 @@ IN_DEBIAN_PACKAGES=(debootstrap git debian-archive-keyring)
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix icoutils dpkg-dev zip)
 WINDOWS_TEST_PACKAGES=(wine wine64 icoutils unzip binutils-mingw-w64-x86-64)
 
+# The arm64 build: Debian's cross compiler and the arm64 packages of GL, GLU
+# and freeglut (multiarch: they need dpkg's arm64 architecture); qemu-user
+# and the arm64 Mesa run its programs in the tests.
+ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu dpkg-dev file freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64)
+ARM64_TEST_PACKAGES=(qemu-user libgl1-mesa-dri:arm64)
+ARM64_NOT_ENABLED="dpkg on this machine has no arm64 architecture, which the arm64 build's libraries need \
+(dpkg --add-architecture arm64 adds it; the minimal Debian of ./scripts/in-debian.sh has it)"
+
+# arm64_enabled: whether dpkg installs arm64 packages here.
+arm64_enabled() {
+    dpkg --print-foreign-architectures 2>/dev/null | grep -qx arm64
+}
+
 # ensure_packages PACKAGE...: installs those not yet installed; apt-get update
 # runs only when something is missing.
 ensure_packages() {

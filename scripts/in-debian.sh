@@ -4,7 +4,8 @@
 #   ./scripts/in-debian.sh 13 ./scripts/test.sh
 # The system is debootstrap's minbase with git, made from this machine's own
 # apt sources (main and security suites, rewritten for that release) and
-# kept as a tarball in ~/.cache/sector-demos/; each run unpacks a fresh copy.
+# kept as a tarball in ~/.cache/sector-demos/; each run unpacks a fresh copy,
+# in which dpkg also installs arm64 packages (for ./scripts/arm64.sh).
 # Everything it mounts lives in a private mount and PID namespace, so it all
 # goes, with every process the command started, when the run ends, however it
 # ends; the copy is then removed. Needs root.
@@ -117,6 +118,9 @@ system=$root/system
 mkdir -p "$system" "$archives/partial"
 tar -C "$system" --numeric-owner -xf "$base"
 write_apt_sources "$system"
+# The arm64 build takes Debian's arm64 packages of GL, GLU and freeglut: this
+# system installs them beside its own, never this machine.
+chroot "$system" dpkg --add-architecture arm64
 cp /etc/resolv.conf /etc/hosts "$system/etc/"
 # npm and TLS as this machine is set up for them: its npm settings, and the
 # certificate authorities it adds to Debian's, which ca-certificates takes in

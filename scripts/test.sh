@@ -2,10 +2,12 @@
 # Installs what the tests need (Debian packages, the npm modules of
 # package-lock.json), checks the sources' layout, builds the test
 # configuration (build-test/) and runs every test, the Windows programs under
-# Wine among them, then the unit tests again under the address,
+# Wine and, where dpkg has arm64, the arm64 programs under qemu-aarch64 among
+# them, then the unit tests again under the address,
 # undefined-behaviour and float-cast-overflow sanitizers (build-sanitize/).
 # The tests build what they read first: the web pages (build-web/), the
-# Debian package (build-package/) and the Windows zip (build-windows/).
+# Debian package (build-package/), the Windows zip (build-windows/) and the
+# arm64 package (build-arm64/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -23,7 +25,15 @@ not_run=()
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" != 12 ]; then
     not_run=(-E '^windows[.]Wine/')
 fi
-cmake --preset test >/dev/null
+# The arm64 programs and package need dpkg's arm64 architecture, which
+# test.sh never adds (in-debian.sh's systems have it): without it their
+# tests are left out, saying so at the end.
+arm64=OFF
+if arm64_enabled; then
+    arm64=ON
+    ensure_packages "${ARM64_PACKAGES[@]}" "${ARM64_TEST_PACKAGES[@]}"
+fi
+cmake --preset test -DSCENE_ARM64_TESTS=$arm64 >/dev/null
 cmake --build --preset test
 ctest --preset test "${not_run[@]}"
 
@@ -32,4 +42,7 @@ cmake --build --preset sanitize
 ctest --preset sanitize
 if [ ${#not_run[@]} -gt 0 ]; then
     echo "Not run here: the Windows programs' end-to-end rows under Wine (windows.Wine/...), which expect Debian 12's Wine 8 and its window frame; the Windows zip was built and checked."
+fi
+if [ "$arm64" = OFF ]; then
+    echo "Not run here: the arm64 programs under qemu-aarch64 and their package (arm64.*): $ARM64_NOT_ENABLED."
 fi

@@ -4,13 +4,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
 constexpr int OUTPUT_TIMEOUT_MS = 5000;
-// Wine starts its own services with the first program of a prefix.
-constexpr int WINE_START_TIMEOUT_MS = 30000;
+constexpr int FIRST_FRAME_POLL_MS = 50;
 constexpr int WINE_SERVER_TIMEOUT_MS = 10000;
 // A rasterised line strays up to half a pixel from the ideal one, plus the
 // rounding of its end points to pixel centres.
@@ -41,12 +42,13 @@ bool cornerInSector(int angle, int cornerDegrees) {
 
 }  // namespace
 
-const Platform LINUX = {"Linux", "", 0, 0, "\n"};
-const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, 4, 23, "\r\n"};
+const Platform LINUX = {"Linux", "", "", "", 10000, 0, 0, "\n"};
+const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, 4, 23, "\r\n"};
+const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR, "", "qemu-aarch64", 30000, 0, 0, "\n"};
 
 std::vector<ProgramRow> rowsOn(const Platform& platform, std::initializer_list<const SceneProfile*> scenes) {
     std::vector<ProgramRow> rows;
-    if (&platform == &WINE && platform.windowsPrograms[0] == '\0') return rows;
+    if (&platform != &LINUX && platform.programs[0] == '\0') return rows;
     for (const SceneProfile* scene : scenes) rows.push_back({scene, &platform});
     return rows;
 }
@@ -73,25 +75,43 @@ void ProgramTest::SetUp() {
 void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTimeoutMs) {
     std::vector<std::string> command = launcher;
     std::vector<std::string> environment = {"DISPLAY=" + session_.display};
-    if (platform_.windowsPrograms[0] == '\0') {
+    if (platform_.programs[0] == '\0') {
         command.push_back(profile_.program);
     } else {
+        const std::string path = profile_.program;
+        command.push_back(platform_.launcher);
+        command.push_back(platform_.programs + path.substr(path.rfind('/')) + platform_.suffix);
+        windowTimeoutMs = std::max(windowTimeoutMs, platform_.startTimeoutMs);
+    }
+    if (&platform_ == &WINE) {
         // The test's own server, so that every Wine process of the test ends with it.
         if (wineServer_.pid <= 0) {
             wineServer_ = startWineServer(WINE_PREFIX, WINE_SERVER_TIMEOUT_MS);
             ASSERT_GT(wineServer_.pid, 0) << "wineserver did not start for " WINE_PREFIX;
         }
-        const std::string path = profile_.program;
-        command.push_back("wine");
-        command.push_back(std::string(platform_.windowsPrograms) + path.substr(path.rfind('/')) + ".exe");
         const std::vector<std::string> wine = wineEnvironment(WINE_PREFIX);
         environment.insert(environment.end(), wine.begin(), wine.end());
-        windowTimeoutMs = std::max(windowTimeoutMs, WINE_START_TIMEOUT_MS);
     }
     program_ = spawn(command, environment, Capture::STDOUT);
     window_ = findWindow(session_, profile_.title, windowTimeoutMs);
     ASSERT_NE(window_, 0u) << "no window titled \"" << profile_.title << "\" appeared";
     readOutput(program_, 2, OUTPUT_TIMEOUT_MS);
+    // The window may map black some time before its first frame (under
+    // emulation Mesa first compiles its shaders): the picture checks start
+    // from the first frame.
+    ASSERT_TRUE(waitForFirstFrame(windowTimeoutMs)) << "the window stayed black";
+}
+
+bool ProgramTest::waitForFirstFrame(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        const Image image = screenshot(session_, window_);
+        for (const Rgb& pixel : image.pixels) {
+            if (!matches(pixel, BLACK.rgb)) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(FIRST_FRAME_POLL_MS));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 void ProgramTest::TearDown() {

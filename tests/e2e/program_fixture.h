@@ -30,14 +30,21 @@ constexpr PanelCase AT_30 = {30, 28, 50, 50, 0, 1739, false};
 // dark (their neighbours reach 2/255). The panel holds at most 4 x 4 of them.
 constexpr int BLACK_CELLS_AT_MOST = 16;
 
-// Where the programs run: natively, or their Windows build under Wine on
-// the same Xvfb and Mesa. Each platform is a row of the same end-to-end
-// table; the cases do not fork.
+// Where the programs run: natively, their Windows build under Wine, or their
+// arm64 build under qemu-aarch64 with the arm64 Mesa, on the same Xvfb. Each
+// platform is a row of the same end-to-end table; the cases do not fork.
 struct Platform {
     const char* name;
-    // The folder that holds the Windows programs (NAME.exe), empty for the
-    // native ones and when this build tests no Windows programs.
-    const char* windowsPrograms;
+    // The folder of this platform's build of the programs (NAME + suffix in
+    // it), empty for the native build and when this build tests no such
+    // programs.
+    const char* programs;
+    const char* suffix;
+    // What runs a program of that folder ("wine", "qemu-aarch64").
+    const char* launcher;
+    // How long a start may take at most: Wine starts its own services with
+    // the first program of a prefix, and emulation is slower.
+    int startTimeoutMs;
     // Where the drawable area lies when the program places its window at
     // (0, 0): natively the window is the drawable; on Windows freeglut puts
     // the frame's outer corner there, and Wine's frame has a 4-pixel border
@@ -49,24 +56,26 @@ struct Platform {
 };
 extern const Platform LINUX;
 extern const Platform WINE;
+extern const Platform ARM64;
 
 // One program on one platform: the parameter of the end-to-end cases.
 struct ProgramRow {
     const SceneProfile* scene;
     const Platform* platform;
 };
-// The rows of the scenes on the platform; none on Wine when this build tests
-// no Windows programs.
+// The rows of the scenes on the platform; none on Wine or arm64 when this
+// build tests no such programs.
 std::vector<ProgramRow> rowsOn(const Platform& platform, std::initializer_list<const SceneProfile*> scenes);
 // Test parameters print and name their instances by the window title.
 void PrintTo(const ProgramRow& row, std::ostream* out);
 std::string titleOf(const ::testing::TestParamInfo<ProgramRow>& param);
 
 // Instantiates a suite of ProgramRow cases once a platform: Linux/SUITE...
-// (label e2e) and Wine/SUITE... (label windows).
+// (label e2e), Wine/SUITE... (label windows) and Arm64/SUITE... (label arm64).
 #define INSTANTIATE_ON_EVERY_PLATFORM(suite, ...)                                                       \
     INSTANTIATE_TEST_SUITE_P(Linux, suite, ::testing::ValuesIn(rowsOn(LINUX, {__VA_ARGS__})), titleOf); \
-    INSTANTIATE_TEST_SUITE_P(Wine, suite, ::testing::ValuesIn(rowsOn(WINE, {__VA_ARGS__})), titleOf)
+    INSTANTIATE_TEST_SUITE_P(Wine, suite, ::testing::ValuesIn(rowsOn(WINE, {__VA_ARGS__})), titleOf);   \
+    INSTANTIATE_TEST_SUITE_P(Arm64, suite, ::testing::ValuesIn(rowsOn(ARM64, {__VA_ARGS__})), titleOf)
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -80,6 +89,8 @@ protected:
     // waits for its window and its two hint lines.
     void launch(const std::vector<std::string>& launcher = {}, int windowTimeoutMs = 10000);
 
+    // Whether the window shows anything but black within the time.
+    bool waitForFirstFrame(int timeoutMs);
     // The picture once it has stopped changing for quietMs.
     Image picture(int quietMs = 400, int timeoutMs = 8000);
     // Presses the keys and returns the picture once it has settled.

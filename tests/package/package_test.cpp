@@ -66,64 +66,91 @@ TEST_F(Installed, InstallPutsExactlyTheProgramsManPagesAndDesktopEntries) {
     }
 }
 
-TEST_F(Installed, PackageHoldsTheInstalledFilesUnderUsr) {
+TEST_P(EachPackage, HoldsTheInstalledFilesUnderUsr) {
     std::set<std::string> listed;
-    std::istringstream lines(run({"dpkg-deb", "--contents", PACKAGE_DEB}));
+    std::istringstream lines(run({"dpkg-deb", "--contents", GetParam().deb}));
     std::string line;
     while (std::getline(lines, line)) {
         const std::string path = line.substr(line.rfind(' ') + 1);
         if (path.back() != '/') listed.insert(path.substr(path.find("usr/")));
     }
     EXPECT_EQ(listed, packagedFiles());
-    EXPECT_EQ(filesBelow(trees->unpacked()), packagedFiles());
+    EXPECT_EQ(filesBelow(trees->unpacked(GetParam())), packagedFiles());
 }
 
-TEST_F(Installed, PackageControlFieldsAreFilledIn) {
-    EXPECT_EQ(field("Package"), "sector-demos");
-    EXPECT_EQ(field("Version"), PACKAGE_VERSION);
-    EXPECT_EQ(field("Section"), "x11");
-    EXPECT_TRUE(std::regex_search(field("Maintainer"), std::regex("^[^<]+ <[^@>]+@[^>]+>$"))) << field("Maintainer");
+TEST_P(EachPackage, ControlFieldsAreFilledInForItsArchitecture) {
+    const std::string deb = GetParam().deb;
+    EXPECT_EQ(field("Package", deb), "sector-demos");
+    EXPECT_EQ(field("Version", deb), PACKAGE_VERSION);
+    EXPECT_EQ(field("Architecture", deb), GetParam().architecture);
+    EXPECT_EQ(field("Section", deb), "x11");
+    EXPECT_TRUE(std::regex_search(field("Maintainer", deb), std::regex("^[^<]+ <[^@>]+@[^>]+>$")))
+        << field("Maintainer", deb);
     // A short line, then a paragraph of at least two lines.
-    const std::string description = field("Description");
+    const std::string description = field("Description", deb);
     EXPECT_GE(std::count(description.begin(), description.end(), '\n'), 2) << description;
+    // Its programs are built for that architecture's processor.
+    for (const char* program : PROGRAMS) {
+        const std::string header = run(
+            {"readelf", "--file-header", trees->unpacked(GetParam()) + "/usr/bin/" + program});
+        EXPECT_TRUE(std::regex_search(header, std::regex(std::string("Machine: +") + GetParam().machine + "\n")))
+            << program << ":\n"
+            << header;
+    }
+}
+
+// The library a program names as needed, as dpkg knows it: in one of the
+// architecture's library folders, under /lib for some, under /usr/lib for
+// others. The package that holds it, or "" if none does.
+std::string ownerOfLibrary(const std::string& library, const std::string& multiarch) {
+    for (const std::string folder : {"/usr/lib/", "/lib/"}) {
+        const fs::path path = folder + multiarch + "/" + library;
+        if (!fs::exists(path)) continue;
+        for (const fs::path& known : {path, fs::canonical(path)}) {
+            int status = -1;
+            const std::string owner = run({"dpkg-query", "--search", known.string()}, &status);
+            if (status == 0) return owner.substr(0, owner.find_first_of(":,"));
+        }
+    }
+    return "";
 }
 
 // Depends is computed from the binaries: each shared library a program names
 // as needed is named in Depends by the package that holds it on this system.
-TEST_F(Installed, PackageDependsOnThePackagesOfTheLibrariesTheProgramsNeed) {
-    const std::string depends = field("Depends");
+TEST_P(EachPackage, DependsOnThePackagesOfTheLibrariesTheProgramsNeed) {
+    const std::string depends = field("Depends", GetParam().deb);
     EXPECT_TRUE(std::regex_search(depends, std::regex("(lib|free)glut[0-9.]*"))) << depends;
     EXPECT_TRUE(std::regex_search(depends, std::regex("libglu1"))) << depends;
     for (const char* program : PROGRAMS) {
-        const std::string binary = trees->unpacked() + "/usr/bin/" + program;
-        const std::string dynamic = run({"readelf", "--dynamic", binary});
-        const std::string loaded = run({"ldd", binary});
+        const std::string dynamic = run({"readelf", "--dynamic", trees->unpacked(GetParam()) + "/usr/bin/" + program});
         std::smatch needed;
+        int libraries = 0;
         for (auto at = dynamic.cbegin();
              std::regex_search(at, dynamic.cend(), needed, std::regex("NEEDED.*\\[(.+)\\]"));
              at = needed.suffix().first) {
-            std::smatch resolved;
-            ASSERT_TRUE(std::regex_search(loaded, resolved, std::regex(needed[1].str() + " => ([^ ]+)"))) << loaded;
-            // dpkg knows each file by one path: under /lib for some, under /usr/lib for others.
-            int status = -1;
-            std::string owner = run({"dpkg-query", "--search", resolved[1].str()}, &status);
-            if (status != 0) owner = run({"dpkg-query", "--search", fs::canonical(resolved[1].str()).string()});
-            const std::string package = owner.substr(0, owner.find_first_of(":,"));
+            ++libraries;
+            const std::string package = ownerOfLibrary(needed[1].str(), GetParam().multiarch);
+            ASSERT_NE(package, "") << program << " needs " << needed[1] << ", which no " << GetParam().architecture
+                                   << " package installed here holds";
             EXPECT_TRUE(std::regex_search(depends, std::regex("(^|[ ,|])" + package + "( |,|$)")))
                 << program << " needs " << needed[1] << " from " << package
                 << ", which Depends leaves out: " << depends;
         }
+        EXPECT_GE(libraries, 4) << program << " names too few libraries:\n" << dynamic;
     }
 }
 
 // Not even an informational or pedantic tag. As root lintian warns that it
 // runs as root; --allow-root is the promise that it may.
-TEST_F(Installed, LintianIsSilentEvenWhenPedantic) {
+TEST_P(EachPackage, LintianIsSilentEvenWhenPedantic) {
     int status = -1;
-    const std::string report = run({"lintian", "--allow-root", "--display-info", "--pedantic", PACKAGE_DEB}, &status);
+    const std::string report = run({"lintian", "--allow-root", "--display-info", "--pedantic", GetParam().deb},
+                                   &status);
     EXPECT_EQ(status, 0) << report;
     EXPECT_EQ(withoutAcceptedLines(report), "") << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(Debian, EachPackage, ::testing::ValuesIn(packages()), architectureOf);
 
 class ProgramFiles : public Installed, public ::testing::WithParamInterface<const char*> {};
 

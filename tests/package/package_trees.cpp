@@ -14,12 +14,31 @@ namespace fs = std::filesystem;
 
 std::string appId(const std::string& program) { return std::string(APP_ID_PREFIX) + "." + program; }
 
+const Package& nativePackage() {
+    static const Package native = {NATIVE_ARCHITECTURE, PACKAGE_DEB, NATIVE_MULTIARCH, NATIVE_MACHINE};
+    return native;
+}
+
+std::vector<Package> packages() {
+    std::vector<Package> all = {nativePackage()};
+    if (ARM64_DEB[0] != '\0') all.push_back({"arm64", ARM64_DEB, "aarch64-linux-gnu", "AArch64"});
+    return all;
+}
+
+void PrintTo(const Package& package, std::ostream* out) { *out << "the " << package.architecture << " package"; }
+
+std::string architectureOf(const ::testing::TestParamInfo<Package>& param) { return param.param.architecture; }
+
 void Trees::SetUp() {
     char pattern[] = "/tmp/package_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     installStatus = runCommand({CMAKE_PROGRAM, "--install", BUILD_DIR, "--prefix", prefix()}, &installOutput);
-    unpackStatus = runCommand({"dpkg-deb", "-x", PACKAGE_DEB, unpacked()}, &unpackOutput);
+    for (const Package& package : packages()) {
+        std::string output;
+        const int status = runCommand({"dpkg-deb", "-x", package.deb, unpacked(package)}, &output);
+        unpacking[package.architecture] = {status, output};
+    }
 }
 
 void Trees::TearDown() { fs::remove_all(root); }
@@ -27,15 +46,25 @@ void Trees::TearDown() { fs::remove_all(root); }
 Trees* trees = nullptr;
 namespace {
 const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(trees = new Trees);
+
+void expectUnpacked(const Package& package) {
+    const auto& [status, output] = trees->unpacking[package.architecture];
+    ASSERT_EQ(status, 0) << "dpkg-deb -x " << package.deb << " failed:\n" << output;
 }
+}  // namespace
 
 void Installed::SetUp() {
     ASSERT_EQ(trees->installStatus, 0) << "cmake --install failed:\n" << trees->installOutput;
-    ASSERT_EQ(trees->unpackStatus, 0) << "dpkg-deb -x " << PACKAGE_DEB << " failed:\n" << trees->unpackOutput;
+    expectUnpacked(nativePackage());
 }
 
-std::string field(const std::string& name) {
-    std::string value = run({"dpkg-deb", "--field", PACKAGE_DEB, name});
+void EachPackage::SetUp() {
+    Installed::SetUp();
+    expectUnpacked(GetParam());
+}
+
+std::string field(const std::string& name, const std::string& deb) {
+    std::string value = run({"dpkg-deb", "--field", deb, name});
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
 }

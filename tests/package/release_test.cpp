@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -199,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Icon, EachProgram, ::testing::ValuesIn(rowsOn(LINUX, {&
                          titleOf);
 
 // Two clean clones of the last commit at different paths, each building the
-// package (with no SOURCE_DATE_EPOCH of its own), the web pages and the
-// Windows zip.
+// package (with no SOURCE_DATE_EPOCH of its own), the web pages, the
+// Windows zip and, where this build tests arm64, the arm64 package.
 TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
     char pattern[] = "/tmp/reproducible_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -214,7 +215,9 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
         int status = -1;
         std::string output = run({"git", "clone", "--quiet", SOURCE_DIR, clone}, &status);
         ASSERT_EQ(status, 0) << output;
-        for (const char* script : {"scripts/package.sh", "scripts/web.sh", "scripts/windows.sh"}) {
+        std::vector<std::string> scripts = {"scripts/package.sh", "scripts/web.sh", "scripts/windows.sh"};
+        if (ARM64_DEB[0] != '\0') scripts.push_back("scripts/arm64.sh");
+        for (const std::string& script : scripts) {
             status = runCommand({"env", "-u", "SOURCE_DATE_EPOCH", "bash", clone + "/" + script}, &output,
                                 BUILD_TIMEOUT_MS);
             ASSERT_EQ(status, 0) << script << " in " << clone << ":\n" << output;
@@ -225,8 +228,9 @@ TEST(Reproducible, TwoCleanBuildsOfTheLastCommitGiveTheSameBytes) {
     commitTime = commitTime.substr(0, commitTime.find('\n'));
     const std::string deb = "/build-package/" + fs::path(PACKAGE_DEB).filename().string();
     const std::string zip = "/build-windows/" + fs::path(WINDOWS_ZIP).filename().string();
-    for (const std::string& file :
-         {deb, std::string("/build-web/sector_demo.html"), std::string("/build-web/floor_sector_demo.html"), zip}) {
+    std::vector<std::string> files = {deb, "/build-web/sector_demo.html", "/build-web/floor_sector_demo.html", zip};
+    if (ARM64_DEB[0] != '\0') files.push_back("/build-arm64/" + fs::path(ARM64_DEB).filename().string());
+    for (const std::string& file : files) {
         int status = -1;
         const std::string report = run({"cmp", clones[0] + file, clones[1] + file}, &status);
         EXPECT_EQ(status, 0) << file << " differs between the two builds: " << report;

@@ -1,7 +1,7 @@
-// The Windows programs under Wine draw what the Linux programs draw: each
-// runs on a display of its own (so that each keeps the keyboard focus),
-// both take the same keys, and their windows are compared pixel by pixel
-// after each step.
+// The Windows programs under Wine, and the arm64 programs under
+// qemu-aarch64, draw what the native Linux programs draw: each runs on a
+// display of its own (so that each keeps the keyboard focus), both take the
+// same keys, and their windows are compared pixel by pixel after each step.
 #include "program_fixture.h"
 
 namespace {
@@ -43,16 +43,19 @@ TEST_P(SameAsLinux, PicturesAtStartAndAfterKeysMatchTheLinuxWindow) {
             ASSERT_TRUE(pressKeys(session_, window_, step.keys)) << step.what;
             ASSERT_TRUE(pressKeys(linuxSession_, linuxWindow, step.keys)) << step.what;
         }
-        const Image windows = picture();
+        const Image other = picture();
         const Image linux = settledScreenshot(linuxSession_, linuxWindow);
         EXPECT_GT(countYellow(linux), SOME_YELLOW) << step.what;
-        expectSamePicture(windows, linux, std::string("the Windows program ") + step.what, CHANNEL_TOLERANCE);
+        expectSamePicture(other, linux, std::string("the program on ") + platform_.name + " " + step.what,
+                          CHANNEL_TOLERANCE);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, SameAsLinux, ::testing::ValuesIn(rowsOn(WINE, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})),
                          titleOf);
-// Builds that test no Windows programs have no Wine rows.
+INSTANTIATE_TEST_SUITE_P(Arm64, SameAsLinux, ::testing::ValuesIn(rowsOn(ARM64, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})),
+                         titleOf);
+// Builds that test neither Windows nor arm64 programs have no rows here.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SameAsLinux);
 
 }  // namespace
