@@ -3,9 +3,10 @@
 # private Xvfb, turned by six presses of x (30 degrees), and a 128 x 128
 # square of the window is cropped, then scaled to 256 x 256 (each pixel a
 # 2 x 2 block, as the window shows it) and to 48, 32 and 16 (the small ones
-# for the Windows programs' icons). Writes
-# <program>/icons/<size>.png; the icons are committed, so run it only when
-# the picture changes.
+# for the Windows programs' icons and the Linux windows' own). Writes
+# <program>/icons/<size>.png, and for 16, 32 and 48 the raw RGBA as
+# <size>.rgba; the icons are committed, so run it only when the picture
+# changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -37,6 +38,8 @@ for program in sector_demo floor_sector_demo; do
     "${convert[@]}" -filter point -resize 256x256 "$program/icons/256.png"
     for size in 48 32 16; do
         "${convert[@]}" -filter lanczos -resize "${size}x$size" "$program/icons/$size.png"
+        # Its raw RGBA beside it: the Linux windows' _NET_WM_ICON (linux/).
+        /usr/bin/convert "$program/icons/$size.png" -depth 8 "rgba:$program/icons/$size.rgba"
     done
 done
 ls sector_demo/icons floor_sector_demo/icons

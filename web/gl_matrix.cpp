@@ -32,21 +32,10 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     return product;
 }
 
-Matrix translation(float x, float y, float z) {
-    Matrix matrix = identityMatrix();
-    at(matrix, 0, 3) = x;
-    at(matrix, 1, 3) = y;
-    at(matrix, 2, 3) = z;
-    return matrix;
-}
+// Written column by column, as GL stores them.
+Matrix translation(float x, float y, float z) { return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}}; }
 
-Matrix scaling(float x, float y, float z) {
-    Matrix matrix = identityMatrix();
-    at(matrix, 0, 0) = x;
-    at(matrix, 1, 1) = y;
-    at(matrix, 2, 2) = z;
-    return matrix;
-}
+Matrix scaling(float x, float y, float z) { return {{x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}}; }
 
 bool rotation(float angleDegrees, float x, float y, float z, Matrix& out) {
     const double radians = angleDegrees * GL_PI / DEGREES_PER_HALF_TURN;

@@ -132,7 +132,9 @@ TEST_P(EachPackage, DependsOnThePackagesOfTheLibrariesTheProgramsNeed) {
             const std::string package = ownerOfLibrary(needed[1].str(), GetParam().multiarch);
             ASSERT_NE(package, "") << program << " needs " << needed[1] << ", which no " << GetParam().architecture
                                    << " package installed here holds";
-            EXPECT_TRUE(std::regex_search(depends, std::regex("(^|[ ,|])" + package + "( |,|$)")))
+            // Package names may hold "+" and ".", which a pattern would read as operators.
+            const std::string quoted = std::regex_replace(package, std::regex(R"([.+])"), R"(\$&)");
+            EXPECT_TRUE(std::regex_search(depends, std::regex("(^|[ ,|])" + quoted + "( |,|$)")))
                 << program << " needs " << needed[1] << " from " << package
                 << ", which Depends leaves out: " << depends;
         }

@@ -124,22 +124,3 @@ std::string withoutAcceptedLines(const std::string& report) {
     }
     return kept;
 }
-
-Image readPng(const std::string& path) {
-    // Debian's ImageMagick by its full path; a plain "P6 W H 255" header then RGB bytes.
-    int status = -1;
-    const std::string ppm = run({"/usr/bin/convert", path, "-depth", "8", "ppm:-"}, &status);
-    Image image;
-    std::istringstream header(ppm);
-    std::string magic;
-    int maximum = 0;
-    if (status != 0 || !(header >> magic >> image.width >> image.height >> maximum) || magic != "P6") return {};
-    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
-    const std::size_t count = static_cast<std::size_t>(image.width * image.height);
-    if (ppm.size() < start + 3 * count) return {};
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto channel = [&](std::size_t c) { return static_cast<unsigned char>(ppm[start + 3 * i + c]); };
-        image.pixels.push_back({channel(0), channel(1), channel(2)});
-    }
-    return image;
-}

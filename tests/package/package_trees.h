@@ -75,5 +75,3 @@ bool hasWord(const std::string& text, const std::string& word);
 // its stated reason, in the table in package_trees.cpp; every other line
 // still fails a test.
 std::string withoutAcceptedLines(const std::string& report);
-// A PNG file's pixels, through Debian's ImageMagick; an empty image if it cannot be read.
-Image readPng(const std::string& path);

@@ -1,6 +1,7 @@
 // Process control, X access and key presses for the end-to-end tests.
 #include "x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -21,6 +22,9 @@
 #include <thread>
 
 namespace {
+
+// Enough for a window's icons at 16, 32 and 48 pixels and more.
+constexpr long PROPERTY_LONGS_AT_MOST = 1 << 16;
 
 using Clock = std::chrono::steady_clock;
 
@@ -256,23 +260,14 @@ void stopXSession(XSession& session) {
 WindowId findWindow(XSession& session, const std::string& title, int timeoutMs, WindowId other) {
     const Clock::time_point start = Clock::now();
     do {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(session.connection, DefaultRootWindow(session.connection), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                XWindowAttributes attributes;
-                if (children[i] != other && windowTitle(session, children[i]) == title &&
-                    XGetWindowAttributes(session.connection, children[i], &attributes) &&
-                    attributes.map_state == IsViewable) {
-                    found = children[i];
-                }
+        // Below the root's children too: a window manager puts each window in a frame of its own.
+        for (const WindowId window : windowsBelow(session, DefaultRootWindow(session.connection))) {
+            XWindowAttributes attributes;
+            if (window != other && windowTitle(session, window) == title &&
+                XGetWindowAttributes(session.connection, window, &attributes) && attributes.map_state == IsViewable) {
+                return window;
             }
-            if (children) XFree(children);
         }
-        if (found) return found;
         sleepMs(20);
     } while (msSince(start) < timeoutMs);
     return 0;
@@ -362,4 +357,102 @@ Image settledScreenshot(XSession& session, WindowId window, int quietMs, int tim
         }
     }
     return last;
+}
+
+Image readPng(const std::string& path) {
+    // Debian's ImageMagick by its full path; a plain "P6 W H 255" header then RGB bytes.
+    int status = -1;
+    const std::string ppm = run({"/usr/bin/convert", path, "-depth", "8", "ppm:-"}, &status);
+    Image image;
+    std::istringstream header(ppm);
+    std::string magic;
+    int maximum = 0;
+    if (status != 0 || !(header >> magic >> image.width >> image.height >> maximum) || magic != "P6") return {};
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    const std::size_t count = static_cast<std::size_t>(image.width * image.height);
+    if (ppm.size() < start + 3 * count) return {};
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto channel = [&](std::size_t c) { return static_cast<unsigned char>(ppm[start + 3 * i + c]); };
+        image.pixels.push_back({channel(0), channel(1), channel(2)});
+    }
+    return image;
+}
+
+std::vector<WindowId> windowsBelow(XSession& session, WindowId window) {
+    std::vector<WindowId> all;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(session.connection, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            all.push_back(children[i]);
+            const std::vector<WindowId> below = windowsBelow(session, children[i]);
+            all.insert(all.end(), below.begin(), below.end());
+        }
+        if (children) XFree(children);
+    }
+    return all;
+}
+
+std::pair<std::string, std::string> windowClass(XSession& session, WindowId window) {
+    XClassHint hint{};
+    if (!XGetClassHint(session.connection, window, &hint)) return {};
+    std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+std::vector<unsigned long> cardinalProperty(XSession& session, WindowId window, const std::string& name) {
+    std::vector<unsigned long> values;
+    const Atom property = XInternAtom(session.connection, name.c_str(), True);
+    if (property == None) return values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(session.connection, window, property, 0, PROPERTY_LONGS_AT_MOST, False, XA_CARDINAL, &type,
+                           &format, &count, &left, &data) == Success &&
+        type == XA_CARDINAL && format == 32) {
+        // Xlib hands 32-bit items back as longs, sign-extended.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) values.push_back(items[i] & 0xffffffffUL);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+bool waitForRootProperty(XSession& session, const std::string& name, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    do {
+        const Atom property = XInternAtom(session.connection, name.c_str(), True);
+        int count = 0;
+        Atom* properties = XListProperties(session.connection, DefaultRootWindow(session.connection), &count);
+        bool found = false;
+        for (int i = 0; i < count && property != None; ++i) found = found || properties[i] == property;
+        if (properties) XFree(properties);
+        if (found) return true;
+        sleepMs(20);
+    } while (msSince(start) < timeoutMs);
+    return false;
+}
+
+std::string textProperty(XSession& session, WindowId window, const std::string& name) {
+    std::string text;
+    const Atom property = XInternAtom(session.connection, name.c_str(), True);
+    if (property == None) return text;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(session.connection, window, property, 0, PROPERTY_LONGS_AT_MOST, False, AnyPropertyType,
+                           &type, &format, &count, &left, &data) == Success &&
+        format == 8 && data) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data) XFree(data);
+    return text;
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // X's own header defines macros (None, Status, Bool) that clash with
@@ -92,6 +93,18 @@ struct WindowGeometry {
 };
 WindowGeometry windowGeometry(XSession& session, WindowId window);
 std::string windowTitle(XSession& session, WindowId window);
+// Every window below the given one (its children, theirs, ...), parents first.
+std::vector<WindowId> windowsBelow(XSession& session, WindowId window);
+// WM_CLASS: the instance and the class name; empty if the window has none.
+std::pair<std::string, std::string> windowClass(XSession& session, WindowId window);
+// A CARDINAL/32 property's items (such as _NET_WM_PID or _NET_WM_ICON); empty if there is none.
+std::vector<unsigned long> cardinalProperty(XSession& session, WindowId window, const std::string& name);
+// An 8-bit text property (STRING or UTF8_STRING) as its bytes; empty if there is none.
+std::string textProperty(XSession& session, WindowId window, const std::string& name);
+// Whether the root window gets the property (a window manager's mark, say) within the time.
+bool waitForRootProperty(XSession& session, const std::string& name, int timeoutMs);
+// A PNG file's pixels, through Debian's ImageMagick; an empty image if it cannot be read.
+Image readPng(const std::string& path);
 // The window's contents; an empty image if it cannot be read.
 Image screenshot(XSession& session, WindowId window);
 

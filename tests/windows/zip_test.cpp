@@ -147,6 +147,9 @@ TEST_P(EachExe, CarriesItsIconAtFourSizesMadeFromItsOwnIcons) {
     bool found = false;
     for (int n = 1; n <= 4 && !found; ++n) found = resource("icon", std::to_string(n)) == png;
     EXPECT_TRUE(found) << "no icon image is " << GetParam() << "/icons/256.png";
+    // freeglut gives the window's class the icon of this name, and no other.
+    const std::string listed = run({"wrestool", "--list", "--type=group_icon", exe()});
+    EXPECT_NE(listed.find("--name='GLUT_ICON'"), std::string::npos) << listed;
 }
 
 TEST_P(EachExe, CarriesAVersionResourceFromTheProjectsVersion) {

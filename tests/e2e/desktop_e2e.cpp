@@ -1,0 +1,133 @@
+// What a desktop knows of each running program, under a real window manager
+// (openbox, which follows EWMH) on the private display: WM_CLASS names the
+// program and the class its desktop entry's StartupWMClass names, so that
+// the desktop matches the window to its launcher, set before the window
+// manager took the window; _NET_WM_PID is its
+// process; _NET_WM_ICON holds its own icons' pixels. Under Wine the window's
+// icon is the .exe's, not Wine's.
+#include "program_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int WINDOW_MANAGER_TIMEOUT_MS = 10000;
+constexpr unsigned long OPAQUE = 0xff000000ul;
+
+// One image of _NET_WM_ICON: width, height, then ARGB pixels row by row.
+struct IconImage {
+    unsigned long width;
+    unsigned long height;
+    std::vector<unsigned long> pixels;
+};
+
+std::vector<IconImage> iconImages(const std::vector<unsigned long>& property) {
+    std::vector<IconImage> images;
+    for (std::size_t at = 0; at + 2 <= property.size();) {
+        IconImage image{property[at], property[at + 1], {}};
+        const std::size_t count = image.width * image.height;
+        if (count == 0 || at + 2 + count > property.size()) break;
+        image.pixels.assign(property.begin() + static_cast<long>(at + 2),
+                            property.begin() + static_cast<long>(at + 2 + count));
+        images.push_back(image);
+        at += 2 + count;
+    }
+    return images;
+}
+
+std::string programName(const SceneProfile& profile) {
+    const std::string path = profile.program;
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The value of a key of the program's desktop entry, as the package installs it.
+std::string desktopEntryValue(const std::string& program, const std::string& key) {
+    std::ifstream entry(std::string(SOURCE_DIR) + "/" + program + "/" + program + ".desktop");
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return "";
+}
+
+class KnownToTheDesktop : public EachProgram {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(startXSession(session_, &error)) << error;
+        windowManager_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + session_.display, "HOME=/nonexistent"});
+        ASSERT_TRUE(waitForRootProperty(session_, "_NET_SUPPORTING_WM_CHECK", WINDOW_MANAGER_TIMEOUT_MS))
+            << "openbox did not start on " << session_.display;
+        launch();
+    }
+    void TearDown() override {
+        stop(program_);
+        stop(windowManager_);
+        EachProgram::TearDown();
+    }
+
+    // Each image of the window's _NET_WM_ICON is the icon of its size, pixel
+    // for pixel and opaque; every size in `sizes` is there.
+    void expectIconsOfTheProgram(const std::vector<int>& sizes) {
+        const std::string program = programName(profile_);
+        const std::vector<IconImage> images = iconImages(cardinalProperty(session_, window_, "_NET_WM_ICON"));
+        std::ostringstream held;
+        for (const IconImage& image : images) held << " " << image.width << " x " << image.height;
+        ASSERT_FALSE(images.empty()) << "_NET_WM_ICON held no image";
+        for (int size : sizes) {
+            bool found = false;
+            for (const IconImage& image : images) found = found || image.width == static_cast<unsigned long>(size);
+            EXPECT_TRUE(found) << "_NET_WM_ICON held no " << size << " x " << size << " image, only" << held.str();
+        }
+        for (const IconImage& image : images) {
+            const std::string png = std::string(SOURCE_DIR) + "/" + program + "/icons/" + std::to_string(image.width) +
+                                    ".png";
+            const Image expected = readPng(png);
+            ASSERT_EQ(static_cast<unsigned long>(expected.width), image.width)
+                << "_NET_WM_ICON held a " << image.width << " x " << image.height << " image, which " << png
+                << " is not";
+            int wrong = 0;
+            for (int y = 0; y < expected.height; ++y) {
+                for (int x = 0; x < expected.width; ++x) {
+                    const Rgb& rgb = expected.at(x, y);
+                    const unsigned long argb = OPAQUE | static_cast<unsigned long>(rgb.r) << 16 |
+                                               static_cast<unsigned long>(rgb.g) << 8 |
+                                               static_cast<unsigned long>(rgb.b);
+                    const unsigned long observed = image.pixels[static_cast<std::size_t>(y * expected.width + x)];
+                    if (observed != argb && wrong++ < 5) {
+                        ADD_FAILURE() << "_NET_WM_ICON's " << image.width << " x " << image.height << " image: at ("
+                                      << x << ", " << y << ") expected 0x" << std::hex << argb << " (" << png
+                                      << ") observed 0x" << observed << std::dec;
+                    }
+                }
+            }
+        }
+    }
+
+    Child windowManager_;
+};
+
+TEST_P(KnownToTheDesktop, ByItsClassItsProcessAndItsOwnIcon) {
+    if (&platform_ == &WINE) {
+        // The class icon Wine gives the window, in the sizes it chooses.
+        expectIconsOfTheProgram({});
+        return;
+    }
+    const std::string program = programName(profile_);
+    const std::pair<std::string, std::string> names = windowClass(session_, window_);
+    EXPECT_EQ(names.first, program) << "WM_CLASS's instance";
+    EXPECT_EQ(names.second, desktopEntryValue(program, "StartupWMClass"))
+        << "WM_CLASS's class against the desktop entry's StartupWMClass";
+    // openbox notes the class it read when it took the window, and keeps it:
+    // the class was there before the window was mapped.
+    EXPECT_EQ(textProperty(session_, window_, "_OB_APP_CLASS"), names.second)
+        << "_OB_APP_CLASS, the class openbox saw when it took the window";
+    EXPECT_EQ(cardinalProperty(session_, window_, "_NET_WM_PID"),
+              std::vector<unsigned long>{static_cast<unsigned long>(program_.pid)})
+        << "_NET_WM_PID";
+    expectIconsOfTheProgram({16, 32, 48});
+}
+
+INSTANTIATE_ON_EVERY_PLATFORM(KnownToTheDesktop, &SECTOR_SCENE, &FLOOR_SECTOR_SCENE);
+
+}  // namespace
