@@ -372,9 +372,9 @@ void glClearDepth(GLclampd depth) {
 
 void glDisable(GLenum capability) {
     if (refusedInsidePair()) return;
-    prepare();
     if (listed(capability, WEBGL_CAPABILITIES, std::size(WEBGL_CAPABILITIES))) {
         flush();
+        prepare();
         emscripten_glDisable(capability);
     } else if (!listed(capability, NEVER_ON, std::size(NEVER_ON)) &&
                !(capability >= GL_CLIP_PLANE0 && capability < GL_CLIP_PLANE0 + CLIP_PLANES) &&

@@ -404,23 +404,38 @@ std::pair<std::string, std::string> windowClass(XSession& session, WindowId wind
     return names;
 }
 
-std::vector<unsigned long> cardinalProperty(XSession& session, WindowId window, const std::string& name) {
-    std::vector<unsigned long> values;
+namespace {
+
+// Hands the window's property of that name (of the wanted type, or
+// AnyPropertyType) to read(type, format, count, data); nothing if there is none.
+template <typename Read>
+void readProperty(XSession& session, WindowId window, const std::string& name, Atom wanted, Read read) {
     const Atom property = XInternAtom(session.connection, name.c_str(), True);
-    if (property == None) return values;
+    if (property == None) return;
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(session.connection, window, property, 0, PROPERTY_LONGS_AT_MOST, False, XA_CARDINAL, &type,
+    if (XGetWindowProperty(session.connection, window, property, 0, PROPERTY_LONGS_AT_MOST, False, wanted, &type,
                            &format, &count, &left, &data) == Success &&
-        type == XA_CARDINAL && format == 32) {
-        // Xlib hands 32-bit items back as longs, sign-extended.
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count; ++i) values.push_back(items[i] & 0xffffffffUL);
+        data) {
+        read(type, format, count, data);
     }
     if (data) XFree(data);
+}
+
+}  // namespace
+
+std::vector<unsigned long> cardinalProperty(XSession& session, WindowId window, const std::string& name) {
+    std::vector<unsigned long> values;
+    readProperty(session, window, name, XA_CARDINAL,
+                 [&](Atom type, int format, unsigned long count, const unsigned char* data) {
+                     if (type != XA_CARDINAL || format != 32) return;
+                     // Xlib hands 32-bit items back as longs, sign-extended.
+                     const auto* items = reinterpret_cast<const unsigned long*>(data);
+                     for (unsigned long i = 0; i < count; ++i) values.push_back(items[i] & 0xffffffffUL);
+                 });
     return values;
 }
 
@@ -441,18 +456,9 @@ bool waitForRootProperty(XSession& session, const std::string& name, int timeout
 
 std::string textProperty(XSession& session, WindowId window, const std::string& name) {
     std::string text;
-    const Atom property = XInternAtom(session.connection, name.c_str(), True);
-    if (property == None) return text;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(session.connection, window, property, 0, PROPERTY_LONGS_AT_MOST, False, AnyPropertyType,
-                           &type, &format, &count, &left, &data) == Success &&
-        format == 8 && data) {
-        text.assign(reinterpret_cast<const char*>(data), count);
-    }
-    if (data) XFree(data);
+    readProperty(session, window, name, AnyPropertyType,
+                 [&](Atom, int format, unsigned long count, const unsigned char* data) {
+                     if (format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+                 });
     return text;
 }
