@@ -17,14 +17,6 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES
     "${IN_DEBIAN_PACKAGES[@]}"
 ensure_node_modules
 ./scripts/check_format.sh
-# The Wine rows of the end-to-end tests place and measure the window by the
-# frame Wine 8 draws (Debian 12's); Wine 10 (Debian 13) draws another. On
-# other releases the Windows zip is still built and checked, and the rows
-# are left out, saying so at the end.
-not_run=()
-if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" != 12 ]; then
-    not_run=(-E '^windows[.]Wine/')
-fi
 # The arm64 programs and package need dpkg's arm64 architecture, which
 # test.sh never adds (in-debian.sh's systems have it): without it their
 # tests are left out, saying so at the end.
@@ -35,14 +27,11 @@ if arm64_enabled; then
 fi
 cmake --preset test -DSCENE_ARM64_TESTS=$arm64 >/dev/null
 cmake --build --preset test
-ctest --preset test "${not_run[@]}"
+ctest --preset test
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
-if [ ${#not_run[@]} -gt 0 ]; then
-    echo "Not run here: the Windows programs' end-to-end rows under Wine (windows.Wine/...), which expect Debian 12's Wine 8 and its window frame; the Windows zip was built and checked."
-fi
 if [ "$arm64" = OFF ]; then
     echo "Not run here: the arm64 programs under qemu-aarch64 and their package (arm64.*): $ARM64_NOT_ENABLED."
 fi

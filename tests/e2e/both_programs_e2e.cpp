@@ -15,8 +15,12 @@ TEST_P(BothPrograms, OpenItsWindowAtTheOriginAndPrintTheirTwoHints) {
     EXPECT_EQ(program_.output, hints);
     EXPECT_TRUE(isRunning(program_)) << "the hints must be readable while the window is open";
     const WindowGeometry geometry = windowGeometry(session_, window_);
-    EXPECT_EQ(geometry.x, platform_.clientX);
-    EXPECT_EQ(geometry.y, platform_.clientY);
+    // A Wayland shell places windows itself, whatever the program asks.
+    if (platform_.server == DisplayServer::XVFB) {
+        EXPECT_EQ(geometry.x, platform_.border);
+        EXPECT_GE(geometry.y - platform_.border, platform_.captionAtLeast) << "the caption above the client area";
+        EXPECT_LE(geometry.y - platform_.border, platform_.captionAtMost) << "the caption above the client area";
+    }
     EXPECT_EQ(geometry.width, profile_.width);
     EXPECT_EQ(geometry.height, profile_.height);
     EXPECT_EQ(windowTitle(session_, window_), profile_.title);

@@ -1,18 +1,18 @@
 // What a desktop knows of each running program, under a real window manager
-// (openbox, which follows EWMH) on the private display: WM_CLASS names the
-// program and the class its desktop entry's StartupWMClass names, so that
-// the desktop matches the window to its launcher, set before the window
-// manager took the window; _NET_WM_PID is its
-// process; _NET_WM_ICON holds its own icons' pixels. Under Wine the window's
-// icon is the .exe's, not Wine's.
+// (openbox, which follows EWMH, on Xvfb; Weston's own under Xwayland):
+// WM_CLASS names the program and the class its desktop entry's
+// StartupWMClass names, so that the desktop matches the window to its
+// launcher, set before the window manager took the window; _NET_WM_PID is
+// its process; _NET_WM_ICON holds its own icons' pixels. Under Wine the
+// window's icon is the .exe's, not Wine's.
 #include "program_fixture.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-constexpr int WINDOW_MANAGER_TIMEOUT_MS = 10000;
 constexpr unsigned long OPAQUE = 0xff000000ul;
 
 // One image of _NET_WM_ICON: width, height, then ARGB pixels row by row.
@@ -50,20 +50,31 @@ std::string desktopEntryValue(const std::string& program, const std::string& key
     return "";
 }
 
+// In the compositor's log, the window's line holding `first` comes before
+// its line holding `then`.
+void expectLoggedBefore(const std::string& log, WindowId window, const std::string& first, const std::string& then) {
+    const std::string id = "window " + std::to_string(window);
+    std::size_t firstAt = std::string::npos;
+    std::size_t thenAt = std::string::npos;
+    std::istringstream lines(log);
+    std::size_t at = 0;
+    for (std::string line; std::getline(lines, line); at += line.size() + 1) {
+        const std::size_t found = line.find(id);
+        if (found == std::string::npos || std::isdigit(static_cast<unsigned char>(line[found + id.size()]))) continue;
+        if (firstAt == std::string::npos && line.find(first) != std::string::npos) firstAt = at;
+        if (thenAt == std::string::npos && line.find(then) != std::string::npos) thenAt = at;
+    }
+    ASSERT_NE(thenAt, std::string::npos) << "the compositor logged no " << then << " for " << id << " in:\n" << log;
+    EXPECT_LT(firstAt, thenAt) << first << " for " << id << " was not logged before its " << then << " in:\n"
+                               << log;
+}
+
 class KnownToTheDesktop : public EachProgram {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(startXSession(session_, &error)) << error;
-        windowManager_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + session_.display, "HOME=/nonexistent"});
-        ASSERT_TRUE(waitForRootProperty(session_, "_NET_SUPPORTING_WM_CHECK", WINDOW_MANAGER_TIMEOUT_MS))
-            << "openbox did not start on " << session_.display;
+        // Weston brings its own X window manager; Xvfb gets openbox.
+        ASSERT_NO_FATAL_FAILURE(startDisplay(platform_.server == DisplayServer::XVFB));
         launch();
-    }
-    void TearDown() override {
-        stop(program_);
-        stop(windowManager_);
-        EachProgram::TearDown();
     }
 
     // Each image of the window's _NET_WM_ICON is the icon of its size, pixel
@@ -103,8 +114,6 @@ protected:
             }
         }
     }
-
-    Child windowManager_;
 };
 
 TEST_P(KnownToTheDesktop, ByItsClassItsProcessAndItsOwnIcon) {
@@ -118,10 +127,16 @@ TEST_P(KnownToTheDesktop, ByItsClassItsProcessAndItsOwnIcon) {
     EXPECT_EQ(names.first, program) << "WM_CLASS's instance";
     EXPECT_EQ(names.second, desktopEntryValue(program, "StartupWMClass"))
         << "WM_CLASS's class against the desktop entry's StartupWMClass";
-    // openbox notes the class it read when it took the window, and keeps it:
-    // the class was there before the window was mapped.
-    EXPECT_EQ(textProperty(session_, window_, "_OB_APP_CLASS"), names.second)
-        << "_OB_APP_CLASS, the class openbox saw when it took the window";
+    if (platform_.server == DisplayServer::XVFB) {
+        // openbox notes the class it read when it took the window, and keeps
+        // it: the class was there before the window was mapped.
+        EXPECT_EQ(textProperty(session_, window_, "_OB_APP_CLASS"), names.second)
+            << "_OB_APP_CLASS, the class openbox saw when it took the window";
+    } else {
+        // Weston's window manager logs each property it is told of and each
+        // request to map: the class came before the map.
+        expectLoggedBefore(compositorLog(session_), window_, "WM_CLASS", "XCB_MAP_REQUEST");
+    }
     EXPECT_EQ(cardinalProperty(session_, window_, "_NET_WM_PID"),
               std::vector<unsigned long>{static_cast<unsigned long>(program_.pid)})
         << "_NET_WM_PID";

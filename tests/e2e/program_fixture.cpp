@@ -13,6 +13,7 @@ namespace {
 constexpr int OUTPUT_TIMEOUT_MS = 5000;
 constexpr int FIRST_FRAME_POLL_MS = 50;
 constexpr int WINE_SERVER_TIMEOUT_MS = 10000;
+constexpr int WINDOW_MANAGER_TIMEOUT_MS = 10000;
 // A rasterised line strays up to half a pixel from the ideal one, plus the
 // rounding of its end points to pixel centres.
 constexpr double LINE_TOLERANCE_PX = 1.5;
@@ -42,13 +43,16 @@ bool cornerInSector(int angle, int cornerDegrees) {
 
 }  // namespace
 
-const Platform LINUX = {"Linux", "", "", "", 10000, 0, 0, "\n"};
-const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, 4, 23, "\r\n"};
-const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR, "", "qemu-aarch64", 30000, 0, 0, "\n"};
+const Platform LINUX = {"Linux", "", "", "", 10000, 0, 0, 0, "\n", DisplayServer::XVFB, false};
+const Platform WAYLAND = {"Wayland", "", "", "", 10000, 0, 0, 0, "\n", DisplayServer::WESTON_XWAYLAND, false};
+const Platform WINE = {
+    "Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, 4, 16, 40, "\r\n", DisplayServer::XVFB, true};
+const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR, "", "qemu-aarch64", 30000, 0, 0, 0, "\n", DisplayServer::XVFB, false};
 
 std::vector<ProgramRow> rowsOn(const Platform& platform, std::initializer_list<const SceneProfile*> scenes) {
     std::vector<ProgramRow> rows;
-    if (&platform != &LINUX && platform.programs[0] == '\0') return rows;
+    // A launcher's programs are there only when this build tests them.
+    if (platform.launcher[0] != '\0' && platform.programs[0] == '\0') return rows;
     for (const SceneProfile* scene : scenes) rows.push_back({scene, &platform});
     return rows;
 }
@@ -67,14 +71,22 @@ std::vector<std::string> repeat(const std::string& key, int times) {
 }
 
 void ProgramTest::SetUp() {
-    std::string error;
-    ASSERT_TRUE(startXSession(session_, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(startDisplay(platform_.windowManager));
     launch();
+}
+
+void ProgramTest::startDisplay(bool windowManager) {
+    std::string error;
+    ASSERT_TRUE(startSession(session_, platform_.server, &error)) << error;
+    if (!windowManager) return;
+    windowManager_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + session_.display, "HOME=/nonexistent"});
+    ASSERT_TRUE(waitForRootProperty(session_, "_NET_SUPPORTING_WM_CHECK", WINDOW_MANAGER_TIMEOUT_MS))
+        << "openbox did not start on " << session_.display;
 }
 
 void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTimeoutMs) {
     std::vector<std::string> command = launcher;
-    std::vector<std::string> environment = {"DISPLAY=" + session_.display};
+    std::vector<std::string> environment = displayEnvironment(session_);
     if (platform_.programs[0] == '\0') {
         command.push_back(profile_.program);
     } else {
@@ -94,7 +106,8 @@ void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTim
     }
     program_ = spawn(command, environment, Capture::STDOUT);
     window_ = findWindow(session_, profile_.title, windowTimeoutMs);
-    ASSERT_NE(window_, 0u) << "no window titled \"" << profile_.title << "\" appeared";
+    ASSERT_NE(window_, 0u) << "no window titled \"" << profile_.title << "\" appeared; the windows there:\n"
+                           << run({"xwininfo", "-display", session_.display, "-root", "-tree"});
     readOutput(program_, 2, OUTPUT_TIMEOUT_MS);
     // The window may map black some time before its first frame (under
     // emulation Mesa first compiles its shaders): the picture checks start
@@ -116,6 +129,7 @@ bool ProgramTest::waitForFirstFrame(int timeoutMs) {
 
 void ProgramTest::TearDown() {
     stop(program_);
+    stop(windowManager_);
     stopWineServer(wineServer_, WINE_PREFIX);
     stopXSession(session_);
 }

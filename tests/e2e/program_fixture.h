@@ -30,9 +30,10 @@ constexpr PanelCase AT_30 = {30, 28, 50, 50, 0, 1739, false};
 // dark (their neighbours reach 2/255). The panel holds at most 4 x 4 of them.
 constexpr int BLACK_CELLS_AT_MOST = 16;
 
-// Where the programs run: natively, their Windows build under Wine, or their
-// arm64 build under qemu-aarch64 with the arm64 Mesa, on the same Xvfb. Each
-// platform is a row of the same end-to-end table; the cases do not fork.
+// Where the programs run: natively on Xvfb or under Xwayland (Weston's
+// headless compositor), their Windows build under Wine, or their arm64 build
+// under qemu-aarch64 with the arm64 Mesa. Each platform is a row of the same
+// end-to-end table; the cases do not fork.
 struct Platform {
     const char* name;
     // The folder of this platform's build of the programs (NAME + suffix in
@@ -47,14 +48,23 @@ struct Platform {
     int startTimeoutMs;
     // Where the drawable area lies when the program places its window at
     // (0, 0): natively the window is the drawable; on Windows freeglut puts
-    // the frame's outer corner there, and Wine's frame has a 4-pixel border
-    // with a 19-pixel caption above.
-    int clientX;
-    int clientY;
+    // the frame's outer corner there, and the client area lies a border to
+    // the right and a border and a caption below, in Wine's own metrics: a
+    // 4-pixel border, and a caption of 19 pixels in Wine 8, 26 in Wine 10.
+    int border;
+    int captionAtLeast;
+    int captionAtMost;
     // What ends a printed line: Windows' C runtime writes text with CR LF.
     const char* lineEnd;
+    // Xvfb, where the programs place their windows themselves, or Xwayland
+    // under Weston, whose shell places every window.
+    DisplayServer server;
+    // Whether the programs run under a window manager (openbox on Xvfb):
+    // Wine 10 takes a new size from outside only from a window manager.
+    bool windowManager;
 };
 extern const Platform LINUX;
+extern const Platform WAYLAND;
 extern const Platform WINE;
 extern const Platform ARM64;
 
@@ -71,9 +81,11 @@ void PrintTo(const ProgramRow& row, std::ostream* out);
 std::string titleOf(const ::testing::TestParamInfo<ProgramRow>& param);
 
 // Instantiates a suite of ProgramRow cases once a platform: Linux/SUITE...
-// (label e2e), Wine/SUITE... (label windows) and Arm64/SUITE... (label arm64).
-#define INSTANTIATE_ON_EVERY_PLATFORM(suite, ...)                                                       \
-    INSTANTIATE_TEST_SUITE_P(Linux, suite, ::testing::ValuesIn(rowsOn(LINUX, {__VA_ARGS__})), titleOf); \
+// and Wayland/SUITE... (label e2e), Wine/SUITE... (label windows) and
+// Arm64/SUITE... (label arm64).
+#define INSTANTIATE_ON_EVERY_PLATFORM(suite, ...)                                                           \
+    INSTANTIATE_TEST_SUITE_P(Linux, suite, ::testing::ValuesIn(rowsOn(LINUX, {__VA_ARGS__})), titleOf);     \
+    INSTANTIATE_TEST_SUITE_P(Wayland, suite, ::testing::ValuesIn(rowsOn(WAYLAND, {__VA_ARGS__})), titleOf); \
     INSTANTIATE_TEST_SUITE_P(Wine, suite, ::testing::ValuesIn(rowsOn(WINE, {__VA_ARGS__})), titleOf);   \
     INSTANTIATE_TEST_SUITE_P(Arm64, suite, ::testing::ValuesIn(rowsOn(ARM64, {__VA_ARGS__})), titleOf)
 
@@ -84,6 +96,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+
+    // Starts the platform's display server, and openbox on it if asked.
+    void startDisplay(bool windowManager);
 
     // Starts the program (behind a launcher such as valgrind, if given) and
     // waits for its window and its two hint lines.
@@ -110,6 +125,7 @@ protected:
     const SceneProfile& profile_;
     const Platform& platform_;
     XSession session_;
+    Child windowManager_;
     Child program_;
     WindowId window_ = 0;
     // Wine's server for the programs' prefix, started by the first launch.

@@ -1,6 +1,6 @@
-// The Windows programs under Wine, and the arm64 programs under
-// qemu-aarch64, draw what the native Linux programs draw: each runs on a
-// display of its own (so that each keeps the keyboard focus), both take the
+// The programs under Xwayland, the Windows programs under Wine and the
+// arm64 programs under qemu-aarch64 draw what the native Linux programs draw
+// on Xvfb: each runs on a display of its own (so that each keeps the keyboard focus), both take the
 // same keys, and their windows are compared pixel by pixel after each step.
 #include "program_fixture.h"
 
@@ -51,11 +51,11 @@ TEST_P(SameAsLinux, PicturesAtStartAndAfterKeysMatchTheLinuxWindow) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Wayland, SameAsLinux,
+                         ::testing::ValuesIn(rowsOn(WAYLAND, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})), titleOf);
 INSTANTIATE_TEST_SUITE_P(Wine, SameAsLinux, ::testing::ValuesIn(rowsOn(WINE, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})),
                          titleOf);
 INSTANTIATE_TEST_SUITE_P(Arm64, SameAsLinux, ::testing::ValuesIn(rowsOn(ARM64, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})),
                          titleOf);
-// Builds that test neither Windows nor arm64 programs have no rows here.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SameAsLinux);
 
 }  // namespace

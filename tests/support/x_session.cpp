@@ -17,12 +17,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 namespace {
 
+// Weston's socket in its private runtime folder.
+constexpr const char* WAYLAND_SOCKET = "wayland-test";
 // Enough for a window's icons at 16, 32 and 48 pixels and more.
 constexpr long PROPERTY_LONGS_AT_MOST = 1 << 16;
 
@@ -251,10 +254,70 @@ bool startXSession(XSession& session, std::string* error, int screenWidth, int s
     return true;
 }
 
+bool startWestonSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {
+    XSetErrorHandler(ignoreXError);
+    char folder[] = "/tmp/weston-session-XXXXXX";
+    if (!mkdtemp(folder)) {
+        *error = "cannot make a runtime folder for Weston";
+        return false;
+    }
+    session.runtimeDir = folder;
+    const std::string log = session.runtimeDir + "/weston.log";
+    // The window manager's X scope logs each property it is told of and each
+    // map request, in order. Weston picks a free X display and starts
+    // Xwayland on it when the first client connects.
+    session.server = spawn({"weston", "--backend=headless-backend.so", "--xwayland", "--no-config", "--idle-time=0",
+                            "--socket=" + std::string(WAYLAND_SOCKET), "--width=" + std::to_string(screenWidth),
+                            "--height=" + std::to_string(screenHeight), "--log=" + log, "--logger-scopes=log,xwm-wm-x11"},
+                           {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY"});
+    const std::string listening = "xserver listening on display ";
+    const Clock::time_point start = Clock::now();
+    std::size_t at = std::string::npos;
+    std::string text;
+    while ((at = text.find(listening)) == std::string::npos && isRunning(session.server) && msSince(start) < 10000) {
+        sleepMs(20);
+        text = readFile(log);
+    }
+    const std::size_t end = at == std::string::npos ? at : text.find('\n', at);
+    if (end == std::string::npos) {
+        *error = "Weston did not start Xwayland (are weston and xwayland installed?): " + text;
+        return false;
+    }
+    session.display = text.substr(at + listening.size(), end - at - listening.size());
+    session.keysToWindow = true;
+    session.connection = XOpenDisplay(session.display.c_str());
+    if (!session.connection) {
+        *error = "cannot connect to Xwayland on " + session.display;
+        return false;
+    }
+    return true;
+}
+
+bool startSession(XSession& session, DisplayServer server, std::string* error) {
+    return server == DisplayServer::WESTON_XWAYLAND ? startWestonSession(session, error)
+                                                    : startXSession(session, error);
+}
+
+std::vector<std::string> displayEnvironment(const XSession& session) {
+    if (session.runtimeDir.empty()) return {"DISPLAY=" + session.display};
+    return {"DISPLAY=" + session.display, "XDG_RUNTIME_DIR=" + session.runtimeDir,
+            "WAYLAND_DISPLAY=" + std::string(WAYLAND_SOCKET)};
+}
+
+std::string compositorLog(const XSession& session) {
+    return session.runtimeDir.empty() ? "" : readFile(session.runtimeDir + "/weston.log");
+}
+
 void stopXSession(XSession& session) {
     if (session.connection) XCloseDisplay(session.connection);
     session.connection = nullptr;
+    // Weston ends its Xwayland and its own clients with it.
     stop(session.server);
+    if (!session.runtimeDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(session.runtimeDir, ignored);
+        session.runtimeDir.clear();
+    }
 }
 
 WindowId findWindow(XSession& session, const std::string& title, int timeoutMs, WindowId other) {
@@ -323,23 +386,50 @@ Image screenshot(XSession& session, WindowId window) {
     return image;
 }
 
-bool xdotool(XSession& session, const std::vector<std::string>& arguments) {
+namespace {
+
+// Runs xdotool on the session's display; on failure, what it said is in *said.
+bool runXdotool(XSession& session, const std::vector<std::string>& arguments, std::string* said) {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    Child tool = spawn(argv, {"DISPLAY=" + session.display});
+    Child tool = spawn(argv, {"DISPLAY=" + session.display}, Capture::STDOUT_AND_STDERR);
+    readOutput(tool, 1 << 20, 10000);
     int status = 0;
-    if (!waitForExit(tool, 10000, &status)) {
-        stop(tool);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ended = waitForExit(tool, 1000, &status);
+    stop(tool);
+    *said = ended ? tool.output : "still running after ten seconds";
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool failed(XSession& session, const std::vector<std::string>& arguments, const std::string& said) {
+    // What xdotool said goes with the test's failure.
+    std::fprintf(stderr, "xdotool %s on %s failed: %s\n", arguments.empty() ? "" : arguments[0].c_str(),
+                 session.display.c_str(), said.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool xdotool(XSession& session, const std::vector<std::string>& arguments) {
+    std::string said;
+    return runXdotool(session, arguments, &said) || failed(session, arguments, said);
 }
 
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys) {
-    if (!xdotool(session, {"windowfocus", "--sync", std::to_string(window)})) return false;
     std::vector<std::string> arguments = {"key", "--delay", "0"};
+    if (!session.keysToWindow) {
+        if (!xdotool(session, {"windowfocus", "--sync", std::to_string(window)})) return false;
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        return xdotool(session, arguments);
+    }
+    arguments.insert(arguments.begin() + 1, {"--window", std::to_string(window)});
     arguments.insert(arguments.end(), keys.begin(), keys.end());
-    return xdotool(session, arguments);
+    std::string said;
+    XWindowAttributes attributes;
+    // A key that ends the program (Esc) takes the window with it before
+    // xdotool sends the key's release, which X then refuses: the keys arrived.
+    return runXdotool(session, arguments, &said) || !XGetWindowAttributes(session.connection, window, &attributes) ||
+           failed(session, arguments, said);
 }
 
 Image settledScreenshot(XSession& session, WindowId window, int quietMs, int timeoutMs) {

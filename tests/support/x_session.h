@@ -71,15 +71,33 @@ Child startWineServer(const std::string& prefix, int timeoutMs);
 // Ends the prefix's other processes (its services, its desktop), then the server.
 void stopWineServer(Child& server, const std::string& prefix);
 
-// Xvfb on a display number it picks itself, and a connection to it.
+// The X server the programs run on: Xvfb, or Xwayland under Weston's
+// headless backend, as a Wayland desktop runs X programs.
+enum class DisplayServer { XVFB, WESTON_XWAYLAND };
+
+// An X server on a display number it picks itself, and a connection to it.
 struct XSession {
-    Child server;
+    Child server;         // Xvfb, or Weston (which runs Xwayland)
     std::string display;  // ":N"
     _XDisplay* connection = nullptr;
+    // Weston's private runtime folder (its Wayland socket and log); empty for Xvfb.
+    std::string runtimeDir;
+    // Weston's headless backend has no seat, so no window ever holds the
+    // keyboard focus: keys go to the window itself as X events.
+    bool keysToWindow = false;
 };
 // Starts Xvfb with a 24-bit screen of the given size and connects to it;
 // on failure returns false with the reason in *error.
 bool startXSession(XSession& session, std::string* error, int screenWidth = 1280, int screenHeight = 1024);
+// Starts Weston's headless backend with Xwayland, its window manager's log
+// on, and connects to Xwayland.
+bool startWestonSession(XSession& session, std::string* error, int screenWidth = 1280, int screenHeight = 1024);
+bool startSession(XSession& session, DisplayServer server, std::string* error);
+// What a program on the session's display is given, as a desktop gives it:
+// DISPLAY, and under Weston its Wayland socket too.
+std::vector<std::string> displayEnvironment(const XSession& session);
+// What Weston has logged so far, its window manager's X events among it; empty for Xvfb.
+std::string compositorLog(const XSession& session);
 void stopXSession(XSession& session);
 
 // The viewable top-level window with this title, other than `other` if
@@ -111,7 +129,8 @@ Image screenshot(XSession& session, WindowId window);
 // Runs an xdotool command on the session's display and waits for it.
 bool xdotool(XSession& session, const std::vector<std::string>& arguments);
 // Gives the window the keyboard focus, then types the keys (xdotool key names)
-// without --window: GLUT ignores events sent to a window directly.
+// through the X server's keyboard; under Weston's headless backend, which
+// has no keyboard, sends them to the window as X events.
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys);
 // Waits until the window's picture has stayed the same for quietMs (at most
 // timeoutMs in all) and returns it.
