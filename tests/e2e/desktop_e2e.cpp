@@ -7,6 +7,7 @@
 // window's icon is the .exe's, not Wine's.
 #include "program_fixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -54,19 +55,28 @@ std::string desktopEntryValue(const std::string& program, const std::string& key
 // its line holding `then`.
 void expectLoggedBefore(const std::string& log, WindowId window, const std::string& first, const std::string& then) {
     const std::string id = "window " + std::to_string(window);
-    std::size_t firstAt = std::string::npos;
-    std::size_t thenAt = std::string::npos;
+    std::vector<std::string> ofTheWindow;
     std::istringstream lines(log);
-    std::size_t at = 0;
-    for (std::string line; std::getline(lines, line); at += line.size() + 1) {
+    for (std::string line; std::getline(lines, line);) {
         const std::size_t found = line.find(id);
-        if (found == std::string::npos || std::isdigit(static_cast<unsigned char>(line[found + id.size()]))) continue;
-        if (firstAt == std::string::npos && line.find(first) != std::string::npos) firstAt = at;
-        if (thenAt == std::string::npos && line.find(then) != std::string::npos) thenAt = at;
+        if (found != std::string::npos && !std::isdigit(static_cast<unsigned char>(line[found + id.size()]))) {
+            ofTheWindow.push_back(line);
+        }
     }
-    ASSERT_NE(thenAt, std::string::npos) << "the compositor logged no " << then << " for " << id << " in:\n" << log;
-    EXPECT_LT(firstAt, thenAt) << first << " for " << id << " was not logged before its " << then << " in:\n"
-                               << log;
+    // The index of the window's first line holding the text; the count of its lines if none does.
+    const auto lineHolding = [&](const std::string& text) {
+        return std::find_if(ofTheWindow.begin(), ofTheWindow.end(),
+                            [&](const std::string& line) { return line.find(text) != std::string::npos; }) -
+               ofTheWindow.begin();
+    };
+    std::ostringstream logged;
+    for (const std::string& line : ofTheWindow) logged << line.substr(0, 160) << "\n";
+    const long count = static_cast<long>(ofTheWindow.size());
+    ASSERT_LT(lineHolding(then), count) << "the compositor logged no " << then << " for " << id << ":\n"
+                                        << logged.str();
+    EXPECT_LT(lineHolding(first), lineHolding(then))
+        << first << " for " << id << " was not logged before its " << then << ":\n"
+        << logged.str();
 }
 
 class KnownToTheDesktop : public EachProgram {

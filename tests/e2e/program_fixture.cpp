@@ -45,9 +45,10 @@ bool cornerInSector(int angle, int cornerDegrees) {
 
 const Platform LINUX = {"Linux", "", "", "", 10000, 0, 0, 0, "\n", DisplayServer::XVFB, false};
 const Platform WAYLAND = {"Wayland", "", "", "", 10000, 0, 0, 0, "\n", DisplayServer::WESTON_XWAYLAND, false};
-const Platform WINE = {
-    "Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, 4, 16, 40, "\r\n", DisplayServer::XVFB, true};
-const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR, "", "qemu-aarch64", 30000, 0, 0, 0, "\n", DisplayServer::XVFB, false};
+const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, 4, 16, 40,
+                       "\r\n", DisplayServer::XVFB,  true};
+const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR,  "",   "qemu-aarch64", 30000, 0, 0, 0,
+                        "\n",    DisplayServer::XVFB, false};
 
 std::vector<ProgramRow> rowsOn(const Platform& platform, std::initializer_list<const SceneProfile*> scenes) {
     std::vector<ProgramRow> rows;

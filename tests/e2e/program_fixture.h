@@ -86,7 +86,7 @@ std::string titleOf(const ::testing::TestParamInfo<ProgramRow>& param);
 #define INSTANTIATE_ON_EVERY_PLATFORM(suite, ...)                                                           \
     INSTANTIATE_TEST_SUITE_P(Linux, suite, ::testing::ValuesIn(rowsOn(LINUX, {__VA_ARGS__})), titleOf);     \
     INSTANTIATE_TEST_SUITE_P(Wayland, suite, ::testing::ValuesIn(rowsOn(WAYLAND, {__VA_ARGS__})), titleOf); \
-    INSTANTIATE_TEST_SUITE_P(Wine, suite, ::testing::ValuesIn(rowsOn(WINE, {__VA_ARGS__})), titleOf);   \
+    INSTANTIATE_TEST_SUITE_P(Wine, suite, ::testing::ValuesIn(rowsOn(WINE, {__VA_ARGS__})), titleOf);       \
     INSTANTIATE_TEST_SUITE_P(Arm64, suite, ::testing::ValuesIn(rowsOn(ARM64, {__VA_ARGS__})), titleOf)
 
 class ProgramTest : public ::testing::Test {

@@ -266,10 +266,11 @@ bool startWestonSession(XSession& session, std::string* error, int screenWidth, 
     // The window manager's X scope logs each property it is told of and each
     // map request, in order. Weston picks a free X display and starts
     // Xwayland on it when the first client connects.
-    session.server = spawn({"weston", "--backend=headless-backend.so", "--xwayland", "--no-config", "--idle-time=0",
-                            "--socket=" + std::string(WAYLAND_SOCKET), "--width=" + std::to_string(screenWidth),
-                            "--height=" + std::to_string(screenHeight), "--log=" + log, "--logger-scopes=log,xwm-wm-x11"},
-                           {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY"});
+    session.server = spawn(
+        {"weston", "--backend=headless-backend.so", "--xwayland", "--no-config", "--idle-time=0",
+         "--socket=" + std::string(WAYLAND_SOCKET), "--width=" + std::to_string(screenWidth),
+         "--height=" + std::to_string(screenHeight), "--log=" + log, "--logger-scopes=log,xwm-wm-x11"},
+        {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY"});
     const std::string listening = "xserver listening on display ";
     const Clock::time_point start = Clock::now();
     std::size_t at = std::string::npos;
