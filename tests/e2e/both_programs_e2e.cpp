@@ -17,9 +17,9 @@ TEST_P(BothPrograms, OpenItsWindowAtTheOriginAndPrintTheirTwoHints) {
     const WindowGeometry geometry = windowGeometry(session_, window_);
     // A Wayland shell places windows itself, whatever the program asks.
     if (platform_.server == DisplayServer::XVFB) {
-        EXPECT_EQ(geometry.x, platform_.border);
-        EXPECT_GE(geometry.y - platform_.border, platform_.captionAtLeast) << "the caption above the client area";
-        EXPECT_LE(geometry.y - platform_.border, platform_.captionAtMost) << "the caption above the client area";
+        const ClientOrigin origin = clientOrigin(platform_);
+        EXPECT_EQ(geometry.x, origin.x) << origin.why;
+        EXPECT_EQ(geometry.y, origin.y) << origin.why;
     }
     EXPECT_EQ(geometry.width, profile_.width);
     EXPECT_EQ(geometry.height, profile_.height);

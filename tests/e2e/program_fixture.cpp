@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -43,12 +44,38 @@ bool cornerInSector(int angle, int cornerDegrees) {
 
 }  // namespace
 
-const Platform LINUX = {"Linux", "", "", "", 10000, 0, 0, 0, "\n", DisplayServer::XVFB, false};
-const Platform WAYLAND = {"Wayland", "", "", "", 10000, 0, 0, 0, "\n", DisplayServer::WESTON_XWAYLAND, false};
-const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, 4, 16, 40,
-                       "\r\n", DisplayServer::XVFB,  true};
-const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR,  "",   "qemu-aarch64", 30000, 0, 0, 0,
-                        "\n",    DisplayServer::XVFB, false};
+const Platform LINUX = {"Linux", "", "", "", 10000, "\n", DisplayServer::XVFB, false};
+const Platform WAYLAND = {"Wayland", "", "", "", 10000, "\n", DisplayServer::WESTON_XWAYLAND, false};
+const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, "\r\n", DisplayServer::XVFB, true};
+const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR, "", "qemu-aarch64", 30000, "\n", DisplayServer::XVFB, false};
+
+namespace {
+
+// A number of the prefix's registry key of window metrics (user.reg, where
+// Wine writes them at the prefix's start); 0 if it has none.
+int wineWindowMetric(const std::string& userReg, const std::string& name) {
+    const std::size_t key = userReg.find("[Control Panel\\\\Desktop\\\\WindowMetrics]");
+    if (key == std::string::npos) return 0;
+    const std::size_t end = userReg.find("\n[", key + 1);
+    const std::size_t value = userReg.find("\n\"" + name + "\"=\"", key);
+    if (value == std::string::npos || value > end) return 0;
+    return std::atoi(userReg.c_str() + value + name.size() + 5);
+}
+
+}  // namespace
+
+ClientOrigin clientOrigin(const Platform& platform) {
+    if (&platform != &WINE) return {0, 0, "the window is the drawable"};
+    const std::string userReg = readFile(std::string(WINE_PREFIX) + "/user.reg");
+    // Windows' metrics of a sizeable frame: the 3-pixel dialog frame plus the
+    // border width (and its padding), and the caption's height plus its
+    // 1-pixel line.
+    const int border = 3 + wineWindowMetric(userReg, "BorderWidth") + wineWindowMetric(userReg, "PaddedBorderWidth");
+    const int caption = wineWindowMetric(userReg, "CaptionHeight") + 1;
+    return {border, border + caption,
+            "Wine's frame: a border of " + std::to_string(border) + " and a caption of " + std::to_string(caption) +
+                " pixels (from " WINE_PREFIX "/user.reg)"};
+}
 
 std::vector<ProgramRow> rowsOn(const Platform& platform, std::initializer_list<const SceneProfile*> scenes) {
     std::vector<ProgramRow> rows;

@@ -46,14 +46,6 @@ struct Platform {
     // How long a start may take at most: Wine starts its own services with
     // the first program of a prefix, and emulation is slower.
     int startTimeoutMs;
-    // Where the drawable area lies when the program places its window at
-    // (0, 0): natively the window is the drawable; on Windows freeglut puts
-    // the frame's outer corner there, and the client area lies a border to
-    // the right and a border and a caption below, in Wine's own metrics: a
-    // 4-pixel border, and a caption of 19 pixels in Wine 8, 26 in Wine 10.
-    int border;
-    int captionAtLeast;
-    int captionAtMost;
     // What ends a printed line: Windows' C runtime writes text with CR LF.
     const char* lineEnd;
     // Xvfb, where the programs place their windows themselves, or Xwayland
@@ -67,6 +59,19 @@ extern const Platform LINUX;
 extern const Platform WAYLAND;
 extern const Platform WINE;
 extern const Platform ARM64;
+
+// Where the drawable area lies when the program places its window at (0, 0),
+// and why there: natively the window is the drawable; on Windows freeglut
+// puts the frame's outer corner there, and the client area lies a frame's
+// border to the right and a border and a caption below, in the metrics
+// Wine keeps in the prefix's registry (a 19-pixel caption in Wine 8, 26 in
+// Wine 10).
+struct ClientOrigin {
+    int x;
+    int y;
+    std::string why;
+};
+ClientOrigin clientOrigin(const Platform& platform);
 
 // One program on one platform: the parameter of the end-to-end cases.
 struct ProgramRow {
