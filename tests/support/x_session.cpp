@@ -261,6 +261,7 @@ bool startWestonSession(XSession& session, std::string* error, int screenWidth, 
         *error = "cannot make a runtime folder for Weston";
         return false;
     }
+    session.kind = DisplayServer::WESTON_XWAYLAND;
     session.runtimeDir = folder;
     const std::string log = session.runtimeDir + "/weston.log";
     // The window manager's X scope logs each property it is told of and each
@@ -285,7 +286,6 @@ bool startWestonSession(XSession& session, std::string* error, int screenWidth, 
         return false;
     }
     session.display = text.substr(at + listening.size(), end - at - listening.size());
-    session.keysToWindow = true;
     session.connection = XOpenDisplay(session.display.c_str());
     if (!session.connection) {
         *error = "cannot connect to Xwayland on " + session.display;
@@ -300,13 +300,13 @@ bool startSession(XSession& session, DisplayServer server, std::string* error) {
 }
 
 std::vector<std::string> displayEnvironment(const XSession& session) {
-    if (session.runtimeDir.empty()) return {"DISPLAY=" + session.display};
+    if (session.kind == DisplayServer::XVFB) return {"DISPLAY=" + session.display};
     return {"DISPLAY=" + session.display, "XDG_RUNTIME_DIR=" + session.runtimeDir,
             "WAYLAND_DISPLAY=" + std::string(WAYLAND_SOCKET)};
 }
 
 std::string compositorLog(const XSession& session) {
-    return session.runtimeDir.empty() ? "" : readFile(session.runtimeDir + "/weston.log");
+    return session.kind == DisplayServer::XVFB ? "" : readFile(session.runtimeDir + "/weston.log");
 }
 
 void stopXSession(XSession& session) {
@@ -418,7 +418,7 @@ bool xdotool(XSession& session, const std::vector<std::string>& arguments) {
 
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys) {
     std::vector<std::string> arguments = {"key", "--delay", "0"};
-    if (!session.keysToWindow) {
+    if (session.kind == DisplayServer::XVFB) {
         if (!xdotool(session, {"windowfocus", "--sync", std::to_string(window)})) return false;
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         return xdotool(session, arguments);

@@ -80,11 +80,9 @@ struct XSession {
     Child server;         // Xvfb, or Weston (which runs Xwayland)
     std::string display;  // ":N"
     _XDisplay* connection = nullptr;
+    DisplayServer kind = DisplayServer::XVFB;
     // Weston's private runtime folder (its Wayland socket and log); empty for Xvfb.
     std::string runtimeDir;
-    // Weston's headless backend has no seat, so no window ever holds the
-    // keyboard focus: keys go to the window itself as X events.
-    bool keysToWindow = false;
 };
 // Starts Xvfb with a 24-bit screen of the given size and connects to it;
 // on failure returns false with the reason in *error.
@@ -130,7 +128,8 @@ Image screenshot(XSession& session, WindowId window);
 bool xdotool(XSession& session, const std::vector<std::string>& arguments);
 // Gives the window the keyboard focus, then types the keys (xdotool key names)
 // through the X server's keyboard; under Weston's headless backend, which
-// has no keyboard, sends them to the window as X events.
+// has no seat (so no window ever holds the focus), sends them to the window
+// as X events.
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys);
 // Waits until the window's picture has stayed the same for quietMs (at most
 // timeoutMs in all) and returns it.
