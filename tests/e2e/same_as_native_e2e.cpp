@@ -1,7 +1,8 @@
 // The programs under Xwayland, the Windows programs under Wine and the
 // arm64 programs under qemu-aarch64 draw what the native Linux programs draw
-// on Xvfb: each runs on a display of its own (so that each keeps the keyboard focus), both take the
-// same keys, and their windows are compared pixel by pixel after each step.
+// on Xvfb: each runs on a display of its own (so that each keeps the
+// keyboard focus), both take the same keys, and their windows are compared
+// pixel by pixel after each step.
 #include "program_fixture.h"
 
 namespace {

@@ -254,6 +254,10 @@ bool startXSession(XSession& session, std::string* error, int screenWidth, int s
     return true;
 }
 
+namespace {
+
+// Weston's headless backend with Xwayland, its window manager's log on, and
+// a connection to Xwayland.
 bool startWestonSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {
     XSetErrorHandler(ignoreXError);
     char folder[] = "/tmp/weston-session-XXXXXX";
@@ -294,9 +298,11 @@ bool startWestonSession(XSession& session, std::string* error, int screenWidth, 
     return true;
 }
 
-bool startSession(XSession& session, DisplayServer server, std::string* error) {
-    return server == DisplayServer::WESTON_XWAYLAND ? startWestonSession(session, error)
-                                                    : startXSession(session, error);
+}  // namespace
+
+bool startSession(XSession& session, DisplayServer server, std::string* error, int screenWidth, int screenHeight) {
+    return server == DisplayServer::WESTON_XWAYLAND ? startWestonSession(session, error, screenWidth, screenHeight)
+                                                    : startXSession(session, error, screenWidth, screenHeight);
 }
 
 std::vector<std::string> displayEnvironment(const XSession& session) {
@@ -417,19 +423,18 @@ bool xdotool(XSession& session, const std::vector<std::string>& arguments) {
 }
 
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys) {
+    const bool toWindow = session.kind != DisplayServer::XVFB;
+    if (!toWindow && !xdotool(session, {"windowfocus", "--sync", std::to_string(window)})) return false;
     std::vector<std::string> arguments = {"key", "--delay", "0"};
-    if (session.kind == DisplayServer::XVFB) {
-        if (!xdotool(session, {"windowfocus", "--sync", std::to_string(window)})) return false;
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        return xdotool(session, arguments);
-    }
-    arguments.insert(arguments.begin() + 1, {"--window", std::to_string(window)});
+    if (toWindow) arguments.insert(arguments.end(), {"--window", std::to_string(window)});
     arguments.insert(arguments.end(), keys.begin(), keys.end());
     std::string said;
     XWindowAttributes attributes;
     // A key that ends the program (Esc) takes the window with it before
-    // xdotool sends the key's release, which X then refuses: the keys arrived.
-    return runXdotool(session, arguments, &said) || !XGetWindowAttributes(session.connection, window, &attributes) ||
+    // xdotool sends the key's release to it, which X then refuses: the keys
+    // arrived.
+    return runXdotool(session, arguments, &said) ||
+           (toWindow && !XGetWindowAttributes(session.connection, window, &attributes)) ||
            failed(session, arguments, said);
 }
 

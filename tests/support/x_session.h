@@ -87,10 +87,10 @@ struct XSession {
 // Starts Xvfb with a 24-bit screen of the given size and connects to it;
 // on failure returns false with the reason in *error.
 bool startXSession(XSession& session, std::string* error, int screenWidth = 1280, int screenHeight = 1024);
-// Starts Weston's headless backend with Xwayland, its window manager's log
-// on, and connects to Xwayland.
-bool startWestonSession(XSession& session, std::string* error, int screenWidth = 1280, int screenHeight = 1024);
-bool startSession(XSession& session, DisplayServer server, std::string* error);
+// Starts the given display server (Weston with its window manager's log on)
+// with a screen of the given size and connects to its X server.
+bool startSession(XSession& session, DisplayServer server, std::string* error, int screenWidth = 1280,
+                  int screenHeight = 1024);
 // What a program on the session's display is given, as a desktop gives it:
 // DISPLAY, and under Weston its Wayland socket too.
 std::vector<std::string> displayEnvironment(const XSession& session);
