@@ -51,9 +51,9 @@ std::string desktopEntryValue(const std::string& program, const std::string& key
     return "";
 }
 
-// In the compositor's log, the window's line holding `first` comes before
-// its line holding `then`.
-void expectLoggedBefore(const std::string& log, WindowId window, const std::string& first, const std::string& then) {
+// In the compositor's log, the window's line holding `then` is there, and no
+// line of the window holding `first` comes after it.
+void expectNotLoggedAfter(const std::string& log, WindowId window, const std::string& first, const std::string& then) {
     const std::string id = "window " + std::to_string(window);
     std::vector<std::string> ofTheWindow;
     std::istringstream lines(log);
@@ -63,19 +63,16 @@ void expectLoggedBefore(const std::string& log, WindowId window, const std::stri
             ofTheWindow.push_back(line);
         }
     }
-    // The index of the window's first line holding the text; the count of its lines if none does.
-    const auto lineHolding = [&](const std::string& text) {
-        return std::find_if(ofTheWindow.begin(), ofTheWindow.end(),
-                            [&](const std::string& line) { return line.find(text) != std::string::npos; }) -
-               ofTheWindow.begin();
+    const auto holds = [](const std::string& text) {
+        return [&text](const std::string& line) { return line.find(text) != std::string::npos; };
     };
     std::ostringstream logged;
     for (const std::string& line : ofTheWindow) logged << line.substr(0, 160) << "\n";
-    const long count = static_cast<long>(ofTheWindow.size());
-    ASSERT_LT(lineHolding(then), count) << "the compositor logged no " << then << " for " << id << ":\n"
+    const auto taken = std::find_if(ofTheWindow.begin(), ofTheWindow.end(), holds(then));
+    ASSERT_NE(taken, ofTheWindow.end()) << "the compositor logged no " << then << " for " << id << ":\n"
                                         << logged.str();
-    EXPECT_LT(lineHolding(first), lineHolding(then))
-        << first << " for " << id << " was not logged before its " << then << ":\n"
+    EXPECT_EQ(std::find_if(taken, ofTheWindow.end(), holds(first)), ofTheWindow.end())
+        << first << " for " << id << " was logged after its " << then << ":\n"
         << logged.str();
 }
 
@@ -143,9 +140,12 @@ TEST_P(KnownToTheDesktop, ByItsClassItsProcessAndItsOwnIcon) {
         EXPECT_EQ(textProperty(session_, window_, "_OB_APP_CLASS"), names.second)
             << "_OB_APP_CLASS, the class openbox saw when it took the window";
     } else {
-        // Weston's window manager logs each property it is told of and each
-        // request to map: the class came before the map.
-        expectLoggedBefore(compositorLog(session_), window_, "WM_CLASS", "XCB_MAP_REQUEST");
+        // Weston's window manager logs each property it is told of, once it
+        // watches the window, and each request to map. A class logged after
+        // the map request came too late; one not logged at all was set
+        // before the manager watched the window, so before it took it. (The
+        // order within the program is the interposer's unit tests'.)
+        expectNotLoggedAfter(compositorLog(session_), window_, "WM_CLASS", "XCB_MAP_REQUEST");
     }
     EXPECT_EQ(cardinalProperty(session_, window_, "_NET_WM_PID"),
               std::vector<unsigned long>{static_cast<unsigned long>(program_.pid)})

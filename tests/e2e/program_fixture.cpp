@@ -167,19 +167,19 @@ Image ProgramTest::picture(int quietMs, int timeoutMs) {
 }
 
 Image ProgramTest::press(const std::vector<std::string>& keys) {
-    EXPECT_TRUE(pressKeys(session_, window_, keys)) << "xdotool failed";
+    EXPECT_TRUE(pressKeys(session_, window_, keys)) << "the keys did not reach " << describe(session_);
     return picture();
 }
 
 Image ProgramTest::resize(int width, int height) {
     EXPECT_TRUE(xdotool(
         session_, {"windowsize", "--sync", std::to_string(window_), std::to_string(width), std::to_string(height)}))
-        << "xdotool windowsize " << width << " " << height << " failed";
+        << "xdotool windowsize " << width << " " << height << " failed on " << describe(session_);
     return picture();
 }
 
 void ProgramTest::expectEscapeExitsWithZero() {
-    ASSERT_TRUE(pressKeys(session_, window_, {"Escape"}));
+    ASSERT_TRUE(pressKeys(session_, window_, {"Escape"})) << "Esc did not reach " << describe(session_);
     int status = -1;
     ASSERT_TRUE(waitForExit(program_, 2000, &status)) << "still running two seconds after Esc";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);

@@ -30,8 +30,8 @@ constexpr PanelCase AT_30 = {30, 28, 50, 50, 0, 1739, false};
 // dark (their neighbours reach 2/255). The panel holds at most 4 x 4 of them.
 constexpr int BLACK_CELLS_AT_MOST = 16;
 
-// Where the programs run: natively on Xvfb or under Xwayland (Weston's
-// headless compositor), their Windows build under Wine, or their arm64 build
+// Where the programs run: natively on Xvfb or under Xwayland (Weston with a
+// seat, its keys typed into its window), their Windows build under Wine, or their arm64 build
 // under qemu-aarch64 with the arm64 Mesa. Each platform is a row of the same
 // end-to-end table; the cases do not fork.
 struct Platform {

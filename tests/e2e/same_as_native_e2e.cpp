@@ -41,8 +41,9 @@ TEST_P(SameAsLinux, PicturesAtStartAndAfterKeysMatchTheLinuxWindow) {
     };
     for (const Step& step : steps) {
         if (!step.keys.empty()) {
-            ASSERT_TRUE(pressKeys(session_, window_, step.keys)) << step.what;
-            ASSERT_TRUE(pressKeys(linuxSession_, linuxWindow, step.keys)) << step.what;
+            ASSERT_TRUE(pressKeys(session_, window_, step.keys)) << step.what << " on " << describe(session_);
+            ASSERT_TRUE(pressKeys(linuxSession_, linuxWindow, step.keys))
+                << step.what << " on " << describe(linuxSession_);
         }
         const Image other = picture();
         const Image linux = settledScreenshot(linuxSession_, linuxWindow);

@@ -24,6 +24,10 @@
 
 namespace {
 
+// How long Xvfb or Weston may take to start.
+constexpr int SERVER_START_TIMEOUT_MS = 10000;
+// How long Weston's shell may take to activate a new window.
+constexpr int FOCUS_TIMEOUT_MS = 5000;
 // Weston's socket in its private runtime folder.
 constexpr const char* WAYLAND_SOCKET = "wayland-test";
 // Enough for a window's icons at 16, 32 and 48 pixels and more.
@@ -221,84 +225,139 @@ void stopWineServer(Child& server, const std::string& prefix) {
     stop(server);
 }
 
-bool startXSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {
-    XSetErrorHandler(ignoreXError);
+namespace {
+
+// Starts Xvfb with a 24-bit screen of the given size on a display number it
+// picks itself; the number, as ":N", or empty with the reason in *error.
+std::string startXvfb(Child& server, std::string* error, int screenWidth, int screenHeight) {
     int numberPipe[2];
     if (pipe(numberPipe) != 0) {
         *error = "cannot make a pipe";
-        return false;
+        return "";
     }
     fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
     const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
     // Xvfb writes the display number it chose to the descriptor given by -displayfd.
-    session.server = spawn(
+    server = spawn(
         {"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
         {});
     close(numberPipe[1]);
     std::string number;
     const Clock::time_point start = Clock::now();
-    while (number.find('\n') == std::string::npos && msSince(start) < 10000) {
-        if (!readAvailable(numberPipe[0], number, 10000 - msSince(start))) break;
+    while (number.find('\n') == std::string::npos && msSince(start) < SERVER_START_TIMEOUT_MS) {
+        if (!readAvailable(numberPipe[0], number, SERVER_START_TIMEOUT_MS - msSince(start))) break;
     }
     close(numberPipe[0]);
     if (number.find('\n') == std::string::npos) {
         *error = "Xvfb did not report a display number (is xvfb installed?)";
-        return false;
+        return "";
     }
-    session.display = ":" + number.substr(0, number.find('\n'));
-    session.connection = XOpenDisplay(session.display.c_str());
-    if (!session.connection) {
-        *error = "cannot connect to Xvfb on " + session.display;
-        return false;
-    }
-    return true;
+    return ":" + number.substr(0, number.find('\n'));
 }
 
-namespace {
+bool connect(XSession& session, const std::string& server, std::string* error) {
+    session.connection = XOpenDisplay(session.display.c_str());
+    if (!session.connection) *error = "cannot connect to " + server + " on " + session.display;
+    return session.connection != nullptr;
+}
 
-// Weston's headless backend with Xwayland, its window manager's log on, and
-// a connection to Xwayland.
+// Runs xdotool on a display; on failure, what it said is in *said.
+bool runXdotool(const std::string& display, const std::vector<std::string>& arguments, std::string* said) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Child tool = spawn(argv, {"DISPLAY=" + display}, Capture::STDOUT_AND_STDERR);
+    readOutput(tool, 1 << 20, 10000);
+    int status = 0;
+    const bool ended = waitForExit(tool, 1000, &status);
+    stop(tool);
+    *said = ended ? tool.output : "still running after ten seconds";
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The one window on the seat's screen: Weston's output.
+WindowId outputWindow(const std::string& seatDisplay) {
+    Display* seat = XOpenDisplay(seatDisplay.c_str());
+    if (!seat) return 0;
+    WindowId found = 0;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(seat, DefaultRootWindow(seat), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(seat, children[i], &attributes) && attributes.map_state == IsViewable) {
+                found = children[i];
+            }
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(seat);
+    return found;
+}
+
+// Weston's x11 backend on a private Xvfb (the seat), with Xwayland, its
+// window manager's log on, and a connection to Xwayland.
 bool startWestonSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {
     XSetErrorHandler(ignoreXError);
+    session.kind = DisplayServer::WESTON_XWAYLAND;
+    session.seatDisplay = startXvfb(session.seatServer, error, screenWidth, screenHeight);
+    if (session.seatDisplay.empty()) return false;
     char folder[] = "/tmp/weston-session-XXXXXX";
     if (!mkdtemp(folder)) {
         *error = "cannot make a runtime folder for Weston";
         return false;
     }
-    session.kind = DisplayServer::WESTON_XWAYLAND;
     session.runtimeDir = folder;
     const std::string log = session.runtimeDir + "/weston.log";
     // The window manager's X scope logs each property it is told of and each
-    // map request, in order. Weston picks a free X display and starts
-    // Xwayland on it when the first client connects.
+    // map request, in order. Software drawing (--use-pixman, which Weston 14
+    // still takes). Weston's output fills the seat's screen; it
+    // picks a free X display and starts Xwayland on it at once. The desktop
+    // shell places each window and keeps the size it asks for.
     session.server = spawn(
-        {"weston", "--backend=headless-backend.so", "--xwayland", "--no-config", "--idle-time=0",
+        {"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--no-config", "--idle-time=0",
          "--socket=" + std::string(WAYLAND_SOCKET), "--width=" + std::to_string(screenWidth),
          "--height=" + std::to_string(screenHeight), "--log=" + log, "--logger-scopes=log,xwm-wm-x11"},
-        {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY"});
+        {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY=" + session.seatDisplay});
     const std::string listening = "xserver listening on display ";
     const Clock::time_point start = Clock::now();
     std::size_t at = std::string::npos;
     std::string text;
-    while ((at = text.find(listening)) == std::string::npos && isRunning(session.server) && msSince(start) < 10000) {
+    while ((at = text.find(listening)) == std::string::npos && isRunning(session.server) &&
+           msSince(start) < SERVER_START_TIMEOUT_MS) {
         sleepMs(20);
         text = readFile(log);
     }
     const std::size_t end = at == std::string::npos ? at : text.find('\n', at);
     if (end == std::string::npos) {
-        *error = "Weston did not start Xwayland (are weston and xwayland installed?): " + text;
+        *error = "Weston on Xvfb " + session.seatDisplay +
+                 " did not start Xwayland (are weston and xwayland installed?): " + text;
         return false;
     }
     session.display = text.substr(at + listening.size(), end - at - listening.size());
-    session.connection = XOpenDisplay(session.display.c_str());
-    if (!session.connection) {
-        *error = "cannot connect to Xwayland on " + session.display;
+    session.compositorWindow = outputWindow(session.seatDisplay);
+    if (session.compositorWindow == 0) {
+        *error = "Weston showed no output window on Xvfb " + session.seatDisplay;
         return false;
     }
-    return true;
+    // The seat's focus once and for all, as a user's session has it from its
+    // start: a key typed while Weston takes the focus in may be lost.
+    std::string said;
+    if (!runXdotool(session.seatDisplay, {"windowfocus", "--sync", std::to_string(session.compositorWindow)}, &said)) {
+        *error = "Weston's window on Xvfb " + session.seatDisplay + " did not take the focus: " + said;
+        return false;
+    }
+    return connect(session, "Xwayland", error);
 }
 
 }  // namespace
+
+bool startXSession(XSession& session, std::string* error, int screenWidth, int screenHeight) {
+    XSetErrorHandler(ignoreXError);
+    session.display = startXvfb(session.server, error, screenWidth, screenHeight);
+    return !session.display.empty() && connect(session, "Xvfb", error);
+}
 
 bool startSession(XSession& session, DisplayServer server, std::string* error, int screenWidth, int screenHeight) {
     return server == DisplayServer::WESTON_XWAYLAND ? startWestonSession(session, error, screenWidth, screenHeight)
@@ -311,6 +370,11 @@ std::vector<std::string> displayEnvironment(const XSession& session) {
             "WAYLAND_DISPLAY=" + std::string(WAYLAND_SOCKET)};
 }
 
+std::string describe(const XSession& session) {
+    if (session.kind == DisplayServer::XVFB) return "Xvfb " + session.display;
+    return "Weston (seat on Xvfb " + session.seatDisplay + ", Xwayland " + session.display + ")";
+}
+
 std::string compositorLog(const XSession& session) {
     return session.kind == DisplayServer::XVFB ? "" : readFile(session.runtimeDir + "/weston.log");
 }
@@ -318,8 +382,10 @@ std::string compositorLog(const XSession& session) {
 void stopXSession(XSession& session) {
     if (session.connection) XCloseDisplay(session.connection);
     session.connection = nullptr;
-    // Weston ends its Xwayland and its own clients with it.
+    // Weston ends its Xwayland and its own clients with it, then its seat goes.
     stop(session.server);
+    stop(session.seatServer);
+    session.compositorWindow = 0;
     if (!session.runtimeDir.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(session.runtimeDir, ignored);
@@ -395,47 +461,59 @@ Image screenshot(XSession& session, WindowId window) {
 
 namespace {
 
-// Runs xdotool on the session's display; on failure, what it said is in *said.
-bool runXdotool(XSession& session, const std::vector<std::string>& arguments, std::string* said) {
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    Child tool = spawn(argv, {"DISPLAY=" + session.display}, Capture::STDOUT_AND_STDERR);
-    readOutput(tool, 1 << 20, 10000);
-    int status = 0;
-    const bool ended = waitForExit(tool, 1000, &status);
-    stop(tool);
-    *said = ended ? tool.output : "still running after ten seconds";
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The step, the server and what xdotool said go with the test's failure.
+bool failed(const XSession& session, const std::string& step, const std::vector<std::string>& arguments,
+            const std::string& said) {
+    std::fprintf(stderr, "%s on %s: xdotool %s failed: %s\n", step.c_str(), describe(session).c_str(),
+                 arguments.empty() ? "" : arguments[0].c_str(), said.c_str());
+    return false;
 }
 
-bool failed(XSession& session, const std::vector<std::string>& arguments, const std::string& said) {
-    // What xdotool said goes with the test's failure.
-    std::fprintf(stderr, "xdotool %s on %s failed: %s\n", arguments.empty() ? "" : arguments[0].c_str(),
-                 session.display.c_str(), said.c_str());
+// Runs xdotool for one step of a test on the given display of the session.
+bool step(const XSession& session, const std::string& what, const std::string& display,
+          const std::vector<std::string>& arguments) {
+    std::string said;
+    return runXdotool(display, arguments, &said) || failed(session, what, arguments, said);
+}
+
+// Whether the window (or a window below it) holds the X server's focus within the time.
+bool waitForInputFocus(XSession& session, WindowId window, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    do {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(session.connection, &focus, &revert);
+        if (focus == window) return true;
+        sleepMs(20);
+    } while (msSince(start) < timeoutMs);
     return false;
 }
 
 }  // namespace
 
 bool xdotool(XSession& session, const std::vector<std::string>& arguments) {
-    std::string said;
-    return runXdotool(session, arguments, &said) || failed(session, arguments, said);
+    return step(session, "the window's command", session.display, arguments);
 }
 
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys) {
-    const bool toWindow = session.kind != DisplayServer::XVFB;
-    if (!toWindow && !xdotool(session, {"windowfocus", "--sync", std::to_string(window)})) return false;
-    std::vector<std::string> arguments = {"key", "--delay", "0"};
-    if (toWindow) arguments.insert(arguments.end(), {"--window", std::to_string(window)});
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    std::string said;
-    XWindowAttributes attributes;
-    // A key that ends the program (Esc) takes the window with it before
-    // xdotool sends the key's release to it, which X then refuses: the keys
-    // arrived.
-    return runXdotool(session, arguments, &said) ||
-           (toWindow && !XGetWindowAttributes(session.connection, window, &attributes)) ||
-           failed(session, arguments, said);
+    std::vector<std::string> typing = {"key", "--delay", "0"};
+    typing.insert(typing.end(), keys.begin(), keys.end());
+    if (session.kind == DisplayServer::XVFB) {
+        return step(session, "giving the window the focus", session.display,
+                    {"windowfocus", "--sync", std::to_string(window)}) &&
+               step(session, "typing the keys", session.display, typing);
+    }
+    // The seat's keys go to Weston's window, whatever holds the focus there;
+    // Weston then hands them to the window it activated, which its window
+    // manager also gives Xwayland's focus.
+    if (!waitForInputFocus(session, window, FOCUS_TIMEOUT_MS)) {
+        std::fprintf(stderr, "waiting for Weston to activate window %lu on %s: it did not within %d ms\n", window,
+                     describe(session).c_str(), FOCUS_TIMEOUT_MS);
+        return false;
+    }
+    return step(session, "giving Weston's window the seat's focus", session.seatDisplay,
+                {"windowfocus", "--sync", std::to_string(session.compositorWindow)}) &&
+           step(session, "typing the keys into the seat", session.seatDisplay, typing);
 }
 
 Image settledScreenshot(XSession& session, WindowId window, int quietMs, int timeoutMs) {

@@ -71,8 +71,10 @@ Child startWineServer(const std::string& prefix, int timeoutMs);
 // Ends the prefix's other processes (its services, its desktop), then the server.
 void stopWineServer(Child& server, const std::string& prefix);
 
-// The X server the programs run on: Xvfb, or Xwayland under Weston's
-// headless backend, as a Wayland desktop runs X programs.
+// The X server the programs run on: Xvfb, or Xwayland under Weston, as a
+// Wayland desktop runs X programs. Weston runs its x11 backend nested in a
+// private Xvfb of its own, the seat: keys typed into Weston's window there
+// reach the program through the compositor's keyboard, as on a desktop.
 enum class DisplayServer { XVFB, WESTON_XWAYLAND };
 
 // An X server on a display number it picks itself, and a connection to it.
@@ -83,7 +85,15 @@ struct XSession {
     DisplayServer kind = DisplayServer::XVFB;
     // Weston's private runtime folder (its Wayland socket and log); empty for Xvfb.
     std::string runtimeDir;
+    // Under Weston: the Xvfb that holds Weston's output window and whose
+    // keyboard and pointer are Weston's seat.
+    Child seatServer;
+    std::string seatDisplay;
+    WindowId compositorWindow = 0;
 };
+// Which server a session is, for failure messages: "Xvfb :3", or
+// "Weston (seat on Xvfb :3, Xwayland :1)".
+std::string describe(const XSession& session);
 // Starts Xvfb with a 24-bit screen of the given size and connects to it;
 // on failure returns false with the reason in *error.
 bool startXSession(XSession& session, std::string* error, int screenWidth = 1280, int screenHeight = 1024);
@@ -126,10 +136,10 @@ Image screenshot(XSession& session, WindowId window);
 
 // Runs an xdotool command on the session's display and waits for it.
 bool xdotool(XSession& session, const std::vector<std::string>& arguments);
-// Gives the window the keyboard focus, then types the keys (xdotool key names)
-// through the X server's keyboard; under Weston's headless backend, which
-// has no seat (so no window ever holds the focus), sends them to the window
-// as X events.
+// Types the keys (xdotool key names) through the keyboard a user's keys
+// come through: on Xvfb the server's own, after giving the window the focus;
+// under Weston the seat's, into Weston's window, from where the compositor's
+// keyboard hands them to the window its shell activated when it was mapped.
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys);
 // Waits until the window's picture has stayed the same for quietMs (at most
 // timeoutMs in all) and returns it.
