@@ -4,12 +4,17 @@
 // also on its Xwayland window. freeglut offers no call for either, and ICCCM
 // asks for them before the window is first mapped, which glutCreateWindow
 // does itself: the programs define XMapWindow, which freeglut's call reaches
-// first, set both there and then map the window through Xlib's own.
-// Nothing here draws, prints or reads a key.
+// first, set both there on a top-level window and then map it through
+// Xlib's own. Should freeglut ever map its window by another call, nothing
+// here runs: the end-to-end test KnownToTheDesktop (tests/e2e/desktop_e2e.cpp)
+// then finds no WM_CLASS and fails.
+// Nothing here draws or reads a key; it prints only if Xlib's own is missing.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+
+#include <cstdio>
 
 // Generated per program from its icons (window_identity(), linux/CMakeLists.txt).
 extern const char* const PROGRAM_NAME;
@@ -21,9 +26,21 @@ extern const int WINDOW_ICON_LENGTH;
 namespace {
 
 using MapWindow = int (*)(Display*, Window);
-// Xlib's own, found at the first call. A plain pointer, not a function's
+// Xlib's own, looked up at the first call. Plain variables, not a function's
 // static: its guard would bring in the C++ runtime library for one line.
 MapWindow xlibMapWindow = nullptr;
+bool lookedUp = false;
+
+// A child of the root: only such a window is the program's to a desktop.
+bool isTopLevel(Display* display, Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+    if (children) XFree(children);
+    return parent == root;
+}
 
 // Only a window that has no class yet, so that nothing set elsewhere is replaced.
 void identify(Display* display, Window window) {
@@ -40,10 +57,23 @@ void identify(Display* display, Window window) {
                     reinterpret_cast<const unsigned char*>(WINDOW_ICON), WINDOW_ICON_LENGTH);
 }
 
+// Without Xlib's own (a static Xlib, say) the window is still mapped, raised
+// as well, which a new window's map does anyway; said once.
+int mapThroughXlib(Display* display, Window window) {
+    if (!lookedUp) {
+        xlibMapWindow = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
+        lookedUp = true;
+        if (!xlibMapWindow) {
+            std::fprintf(stderr, "%s: Xlib's XMapWindow was not found; windows are mapped with XMapRaised\n",
+                         PROGRAM_NAME);
+        }
+    }
+    return xlibMapWindow ? xlibMapWindow(display, window) : XMapRaised(display, window);
+}
+
 }  // namespace
 
 extern "C" int XMapWindow(Display* display, Window window) {
-    if (!xlibMapWindow) xlibMapWindow = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
-    identify(display, window);
-    return xlibMapWindow(display, window);
+    if (isTopLevel(display, window)) identify(display, window);
+    return mapThroughXlib(display, window);
 }
