@@ -99,11 +99,16 @@ endif()
 
 # A cross build's package is for its target's architecture (arm64 from the
 # arm64 preset), named by dpkg from the compilers' triplet; a native build's
-# is the machine's, CPack's default.
+# is the machine's, CPack's default. dpkg-shlibdeps, which CPack runs for the
+# Depends, then looks for the programs' libraries among that architecture's
+# packages: CPack reads DEB_HOST_ARCH from its project file at packaging time.
 if(CMAKE_CROSSCOMPILING)
   execute_process(COMMAND dpkg-architecture --host-type ${CMAKE_LIBRARY_ARCHITECTURE} --query DEB_HOST_ARCH
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/cpack_project.cmake")
+  file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}"
+    CONTENT "set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})\n")
 endif()
 
 set(CPACK_GENERATOR DEB)

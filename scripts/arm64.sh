@@ -15,6 +15,5 @@ export_source_date_epoch
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64 >/dev/null
 rm -f build-arm64/*.deb
-# dpkg-shlibdeps looks for the programs' libraries, and their packages, among arm64's.
-(cd build-arm64 && DEB_HOST_ARCH=arm64 cpack -G DEB >/dev/null)
-ls "$PWD"/build-arm64/sector-demos_*_arm64.deb
+(cd build-arm64 && cpack -G DEB >/dev/null)
+ls "$PWD"/build-arm64/*.deb

@@ -1,7 +1,7 @@
 # Sourced by the other scripts: the Debian packages each task needs, and a
 # function that installs the missing ones (or says exactly what to install).
 
-BUILD_PACKAGES=(cmake make g++ freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
+BUILD_PACKAGES=(cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libx11-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format procps)
 # A private X server with Mesa's software renderer, key presses and screenshots,
 # a window manager for what a desktop sees of the windows, and Weston's
@@ -34,7 +34,7 @@ WINDOWS_TEST_PACKAGES=(wine wine64 icoutils unzip binutils-mingw-w64-x86-64)
 # The arm64 build: Debian's cross compiler and the arm64 packages of GL, GLU
 # and freeglut (multiarch: they need dpkg's arm64 architecture); qemu-user
 # and the arm64 Mesa run its programs in the tests.
-ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu dpkg-dev file freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64 libx11-dev:arm64)
+ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu dpkg-dev file libglut-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64 libx11-dev:arm64)
 ARM64_TEST_PACKAGES=(qemu-user libgl1-mesa-dri:arm64)
 ARM64_NOT_ENABLED="dpkg on this machine has no arm64 architecture, which the arm64 build's libraries need \
 (dpkg --add-architecture arm64 adds it; the minimal Debian of ./scripts/in-debian.sh has it)"
