@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the README's pictures in docs/images/: each program at its start and
-# after six presses of x (30 degrees), on a private Xvfb, and the pages of the
-# browser build in headless Chromium.
+# Makes the pictures of README.md and docs/HOW-IT-WORKS.md in docs/images/:
+# each one that docs/images/pictures.txt lists, from the program's window on
+# a private Xvfb after its presses of x; the colour table, drawn by the scene
+# core's own code; and the pages of the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -10,14 +11,22 @@ source scripts/display.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" chromium
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
+cmake --build --preset release --target color_table_picture >/dev/null
 ./scripts/web.sh >/dev/null
 browser_profile=$(mktemp -d)
-trap 'stop_display_processes; rm -rf "$browser_profile"' EXIT
+window=$(mktemp --suffix=.png)
+trap 'stop_display_processes; rm -rf "$browser_profile" "$window"' EXIT
 start_private_display
-for program in sector_demo floor_sector_demo; do
-    capture_window "$program" "docs/images/$program.png"
-    capture_window "$program" "docs/images/${program}_turned.png" x x x x x x
+grep -v '^#' docs/images/pictures.txt | while read -r image program presses part enlarged; do
+    keys=()
+    for _ in $(seq "$presses"); do keys+=(x); done
+    capture_window "$program" "$window" "${keys[@]}"
+    crop=()
+    [ "$part" = window ] || crop=(-crop "$part" +repage)
+    /usr/bin/convert "$window" "${crop[@]}" -scale "$((enlarged * 100))%" -strip "docs/images/$image"
 done
+# Three screen pixels a cell, each a square block.
+build/docs/color_table_picture | /usr/bin/convert ppm:- -scale 300% -strip docs/images/color_table.png
 # Headless Chromium without a GPU; the virtual time lets the page start and
 # draw. The page as on a desktop, on a 360-pixel phone screen, and in a
 # browser that gives it no WebGL.

@@ -1,0 +1,116 @@
+// The documents' pictures are what the current programs draw: each picture
+// that docs/images/pictures.txt lists against its program's window, run to
+// the same state in the same run, and the colour table's picture against
+// the scene core's own table.
+#include "program_fixture.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// One line of pictures.txt.
+struct DocPicture {
+    std::string image;
+    std::string program;
+    int presses = 0;
+    std::string part;  // WIDTHxHEIGHT+X+Y, or "window"
+    int enlarged = 1;
+};
+
+void PrintTo(const DocPicture& picture, std::ostream* out) { *out << picture.image; }
+
+const std::string IMAGES = std::string(SOURCE_DIR) + "/docs/images/";
+
+std::vector<DocPicture> docPictures() {
+    std::vector<DocPicture> pictures;
+    std::ifstream list(IMAGES + "pictures.txt");
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        DocPicture picture;
+        if (fields >> picture.image >> picture.program >> picture.presses >> picture.part >> picture.enlarged) {
+            pictures.push_back(picture);
+        } else {
+            // A line the script would also stumble on: a case that fails.
+            pictures.push_back({"unreadable line: " + line, "", 0, "", 0});
+        }
+    }
+    return pictures;
+}
+
+const SceneProfile& sceneOf(const std::string& program) {
+    return program == "floor_sector_demo" ? FLOOR_SECTOR_SCENE : SECTOR_SCENE;
+}
+
+// The part of the window the picture shows, each pixel a square block
+// `enlarged` pixels wide, as ImageMagick's -crop and -scale make it.
+Image partOf(const Image& window, const DocPicture& picture) {
+    int width = window.width;
+    int height = window.height;
+    int x0 = 0;
+    int y0 = 0;
+    if (picture.part != "window" && std::sscanf(picture.part.c_str(), "%dx%d+%d+%d", &width, &height, &x0, &y0) != 4) {
+        return {};
+    }
+    Image part;
+    part.width = width * picture.enlarged;
+    part.height = height * picture.enlarged;
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            const int wx = x0 + x / picture.enlarged;
+            const int wy = y0 + y / picture.enlarged;
+            if (wx >= window.width || wy >= window.height) return {};
+            part.pixels.push_back(window.at(wx, wy));
+        }
+    }
+    return part;
+}
+
+class DocsPictures : public ProgramTest, public ::testing::WithParamInterface<DocPicture> {
+protected:
+    DocsPictures() : ProgramTest(sceneOf(GetParam().program)) {}
+};
+
+TEST_P(DocsPictures, AreWhatTheProgramDraws) {
+    const DocPicture& picture = GetParam();
+    ASSERT_FALSE(picture.program.empty()) << "docs/images/pictures.txt: " << picture.image;
+    const Image shown = readPng(IMAGES + picture.image);
+    ASSERT_GT(shown.width, 0) << IMAGES + picture.image << " cannot be read: ./scripts/screenshots.sh makes it";
+    const Image window = picture.presses == 0 ? this->picture() : press(repeat("x", picture.presses));
+    const Image part = partOf(window, picture);
+    ASSERT_GT(part.width, 0) << picture.part << " is not a part of the " << window.width << " x " << window.height
+                             << " window";
+    expectSamePicture(shown, part,
+                      picture.image + " against " + picture.program + " after " + std::to_string(picture.presses) +
+                          " presses of x (./scripts/screenshots.sh makes it again)",
+                      CHANNEL_TOLERANCE);
+}
+
+// Cases are named by their file.
+std::string fileOf(const ::testing::TestParamInfo<DocPicture>& param) {
+    std::string name = param.param.image.substr(0, param.param.image.find('.'));
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, DocsPictures, ::testing::ValuesIn(docPictures()), fileOf);
+
+// The guide's colour table, three pixels a cell, is the table the scene
+// core computes, as color_table_picture writes it.
+TEST(DocsColourTable, IsTheTableTheProgramsCompute) {
+    const std::string written = std::string(::testing::TempDir()) + "color_table." + std::to_string(getpid()) + ".ppm";
+    std::string output;
+    ASSERT_EQ(runCommand({"sh", "-c", "\"$0\" > \"$1\"", COLOR_TABLE_PICTURE_PATH, written}, &output), 0) << output;
+    const Image table = readPng(written);
+    unlink(written.c_str());
+    ASSERT_EQ(table.width, 100) << "the table as color_table_picture writes it";
+    const Image shown = readPng(IMAGES + "color_table.png");
+    DocPicture enlarged{"color_table.png", "", 0, "window", 3};
+    expectSamePicture(shown, partOf(table, enlarged), "color_table.png against color_table_picture's table");
+}
+
+}  // namespace
