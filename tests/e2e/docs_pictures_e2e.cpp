@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -111,6 +113,23 @@ TEST(DocsColourTable, IsTheTableTheProgramsCompute) {
     const Image shown = readPng(IMAGES + "color_table.png");
     DocPicture enlarged{"color_table.png", "", 0, "window", 3};
     expectSamePicture(shown, partOf(table, enlarged), "color_table.png against color_table_picture's table");
+}
+
+// Every picture the guide shows is one of those checked above.
+TEST(DocsGuide, ShowsOnlyPicturesTheTestsCheck) {
+    std::vector<std::string> checked = {"color_table.png"};
+    for (const DocPicture& picture : docPictures()) checked.push_back(picture.image);
+    const std::string guide = readFile(std::string(SOURCE_DIR) + "/docs/HOW-IT-WORKS.md");
+    ASSERT_FALSE(guide.empty()) << "docs/HOW-IT-WORKS.md cannot be read";
+    const std::regex shown(R"(\(images/([^)]+)\))");
+    int pictures = 0;
+    for (auto at = std::sregex_iterator(guide.begin(), guide.end(), shown); at != std::sregex_iterator(); ++at) {
+        ++pictures;
+        const std::string image = (*at)[1];
+        EXPECT_NE(std::find(checked.begin(), checked.end(), image), checked.end())
+            << "docs/HOW-IT-WORKS.md shows images/" << image << ", which docs/images/pictures.txt does not list";
+    }
+    EXPECT_GT(pictures, 0) << "no picture found in docs/HOW-IT-WORKS.md";
 }
 
 }  // namespace

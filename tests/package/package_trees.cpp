@@ -103,7 +103,7 @@ struct AcceptedLine {
 // What AppStream's validator and lintian may say of the release metadata.
 const AcceptedLine ACCEPTED_LINES[] = {
     {R"(W: \S+ url-homepage-missing\b.*)",
-     "the project has no homepage yet (the README says so); AppStream 1.0 (Debian 13) warns of it"},
+     "the project has no homepage yet (docs/DEVELOPING.md says so); AppStream 1.0 (Debian 13) warns of it"},
     {R"(I: \S+ unknown-tag developer\b.*)",
      "AppStream 0.16 (Debian 12) does not know the <developer> element that 1.0 asks for"},
 };
