@@ -45,16 +45,18 @@ TEST(GlMatrix, ComposesInGlOrderTheLastMatrixActingFirst) {
     expectExactly(applied(scaleThenTranslate, {1, 1, 1}), {4, 9, 16}, "S * T translates first");
 }
 
-TEST(GlMatrix, RotatesAboutACoordinateAxisWithSinAndCosRoundedOnce) {
+TEST(GlMatrix, RotatesAboutACoordinateAxisWithTheAngleAndItsSinAndCosInSinglePrecision) {
     struct Case {
         const char* what;
         float angle;
         Point3 axis, from;
         Point3 to;
     };
-    const auto c90 = static_cast<float>(std::cos(M_PI / 2));  // -4.37e-8, not 0
-    const auto c30 = static_cast<float>(std::cos(M_PI / 6));
-    const auto s30 = static_cast<float>(std::sin(M_PI / 6));
+    // As Mesa keeps them after glRotatef (rotation_e2e compares every angle
+    // the programs reach): the angle is rounded to single precision first.
+    const float c90 = -4.37113883e-8f;  // not 0
+    const float c30 = 0.866025388f;
+    const float s30 = 0.5f;
     const Case cases[] = {
         {"90 about +z turns x to y", 90, {0, 0, 1}, {1, 0, 0}, {c90, 1, 0}},
         {"90 about -z turns x to -y", 90, {0, 0, -1}, {1, 0, 0}, {c90, -1, 0}},
@@ -198,7 +200,7 @@ TEST_F(GlLayer, ComposesMatrixCallsInGlOrder) {
         std::function<void()> calls;
         Point3 vertex, shown;
     };
-    const auto c90 = static_cast<float>(std::cos(M_PI / 2));
+    const float c90 = -4.37113883e-8f;  // cos 90 as GL rounds it, not 0
     const Case cases[] = {
         {"translate, then scale",
          [] {

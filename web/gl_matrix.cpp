@@ -38,9 +38,12 @@ Matrix translation(float x, float y, float z) { return {{1, 0, 0, 0, 0, 1, 0, 0,
 Matrix scaling(float x, float y, float z) { return {{x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}}; }
 
 bool rotation(float angleDegrees, float x, float y, float z, Matrix& out) {
-    const double radians = angleDegrees * GL_PI / DEGREES_PER_HALF_TURN;
-    const auto s = static_cast<float>(std::sin(radians));
-    const auto c = static_cast<float>(std::cos(radians));
+    // The angle in radians is rounded to single precision before its sine
+    // and cosine, which are taken in single precision too, as Mesa does: at
+    // 60 degrees the cosine is then 0.49999997, not 0.5.
+    const auto radians = static_cast<float>(angleDegrees * GL_PI / DEGREES_PER_HALF_TURN);
+    const float s = std::sin(radians);
+    const float c = std::cos(radians);
     out = identityMatrix();
     // About a coordinate axis the matrix is written out: the general form's
     // (1 - c) + c is not exactly 1 in single precision, and GL keeps the
