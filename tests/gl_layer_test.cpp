@@ -1,5 +1,6 @@
 // The browser build's GL layer, run natively over a recording WebGL: its
 // matrices, how a frame's pairs become draws, and GL's errors.
+#include "gl_layer.h"
 #include "gl_matrix.h"
 #include "sector_panel.h"
 #include "webgl_fake.h"
@@ -96,22 +97,14 @@ TEST(GlMatrix, PerspectiveIsGlusAndHasNoneWithoutAspectDepthOrField) {
 // ---- The layer ----
 
 // Each test starts from the state a program starts with: no pair open, no
-// error pending, identity matrices, white, points of size 1, nothing batched.
+// error pending, identity matrices, white, points of size 1, nothing batched;
+// WebGL's objects made by the first call, as in a program.
 class GlLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        glEnd();
-        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-        }
-        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
-            glMatrixMode(mode);
-            glLoadIdentity();
-        }
-        glPointSize(1.0f);
-        glColor3f(1, 1, 1);
-        pair(GL_POINTS, 1);  // WebGL's point size back at 1 too
-        glGetError();
+        glLayerReset();
         webglfake::setLinkStatus(true);
+        glClearColor(0, 0, 0, 0);  // a program's first call, which makes WebGL's objects
         webglfake::reset();
     }
 
@@ -506,11 +499,33 @@ TEST_F(GlLayer, IgnoresACallRefusedInsideAPair) {
     EXPECT_EQ(webglfake::draws()[0].pointSize, 1.0f);
 }
 
-TEST_F(GlLayer, ForwardsOnlyTheCapabilitiesWebGlHas) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    EXPECT_EQ(count("glDisable"), 1);  // the depth test; lighting and textures are never on
+TEST_F(GlLayer, ForwardsOnlyTheCapabilitiesWebGlHasAndAcceptsEveryOtherOfGl) {
+    struct Case {
+        GLenum capability;
+        const char* name;
+        bool forwarded;
+    };
+    const Case cases[] = {
+        {GL_DEPTH_TEST, "GL_DEPTH_TEST", true},
+        {GL_SAMPLE_COVERAGE, "GL_SAMPLE_COVERAGE", true},
+        {GL_SAMPLE_ALPHA_TO_COVERAGE, "GL_SAMPLE_ALPHA_TO_COVERAGE", true},
+        {GL_LIGHTING, "GL_LIGHTING", false},
+        {GL_TEXTURE_2D, "GL_TEXTURE_2D", false},
+        {GL_MULTISAMPLE, "GL_MULTISAMPLE", false},
+        {GL_RESCALE_NORMAL, "GL_RESCALE_NORMAL", false},
+        {GL_COLOR_SUM, "GL_COLOR_SUM", false},
+        {GL_MAP2_VERTEX_4, "GL_MAP2_VERTEX_4", false},
+        {GL_LIGHT0 + 7, "GL_LIGHT7", false},
+        {GL_CLIP_PLANE0 + 5, "GL_CLIP_PLANE5", false},
+    };
+    for (const Case& c : cases) {
+        webglfake::reset();
+        glDisable(c.capability);
+        EXPECT_EQ(count("glDisable"), c.forwarded ? 1 : 0) << c.name;
+        EXPECT_EQ(errors(), std::vector<GLenum>{}) << c.name << ": a capability of GL's is no error";
+    }
+    glDisable(GL_FLOAT);  // a type, not a capability
+    EXPECT_EQ(errors(), std::vector<GLenum>{GL_INVALID_ENUM});
 }
 
 // The program's link is never waited for on a good frame; after WebGL
@@ -532,9 +547,11 @@ TEST_F(GlLayer, AsksForTheLinkOnlyOnTheWayToAnError) {
     EXPECT_NE(told.find("did not link: the fake's link failure"), std::string::npos) << told;
 }
 
-// The first GL call of a program makes the shader program and the buffer,
-// asking WebGL nothing back; later calls make nothing. Exits 0 if so.
-void firstCallsOfAFreshLayer() {
+// The first GL call of a program (or after a reset) makes the shader
+// program and the buffer, asking WebGL nothing back; later calls make nothing.
+TEST(GlLayerStart, MakesEverythingAtTheFirstCallWithoutWaiting) {
+    glLayerReset();
+    webglfake::reset();
     glClearColor(0, 0, 0, 0);
     glClearColor(0, 0, 0, 0);
     const std::vector<std::string> expected = {"glCreateShader",
@@ -560,15 +577,7 @@ void firstCallsOfAFreshLayer() {
                                                "glVertexAttrib1f",
                                                "glClearColor",
                                                "glClearColor"};
-    for (const std::string& call : webglfake::calls()) std::fprintf(stderr, "%s\n", call.c_str());
-    std::exit(webglfake::calls() == expected ? 0 : 1);
-}
-
-// In a fresh process (the threadsafe style starts the test binary again), so
-// that no earlier test has prepared the layer.
-TEST(GlLayerStart, MakesEverythingAtTheFirstCallWithoutWaiting) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(firstCallsOfAFreshLayer(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(webglfake::calls(), expected);
 }
 
 }  // namespace

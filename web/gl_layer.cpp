@@ -4,6 +4,7 @@
 // consecutive glBegin/glEnd pairs that WebGL can draw as one make one draw,
 // and the whole batch reaches WebGL in one upload when the frame is swapped,
 // its errors asked for, or the picture cleared or moved.
+#include "gl_layer.h"
 #include "gl_matrix.h"
 #include "webgl.h"
 
@@ -34,37 +35,61 @@ struct Draw {
     GLfloat pointSize;
 };
 
-// What the program has asked for.
-Matrix modelView = identityMatrix();
-Matrix projection = identityMatrix();
-Matrix texture = identityMatrix();
-Matrix* current = &modelView;
-Matrix modelViewProjection = identityMatrix();
-bool modelViewProjectionStale = false;
-float color[3] = {1.0f, 1.0f, 1.0f};
-float pointSize = 1.0f;
+// What the program has asked for: GL's state as its calls set it.
+struct Requested {
+    Matrix modelView = identityMatrix();
+    Matrix projection = identityMatrix();
+    Matrix texture = identityMatrix();
+    GLenum matrixMode = GL_MODELVIEW;
+    Matrix modelViewProjection = identityMatrix();
+    bool modelViewProjectionStale = false;
+    float color[3] = {1.0f, 1.0f, 1.0f};
+    float pointSize = 1.0f;
+};
 
 // The batch: vertices[0, vertexCount), draws[0, drawCount), and the pair
-// that is open, if any, from blockFirst.
+// that is open, if any, from blockFirst. The arrays themselves are kept
+// apart: only what the counts cover is ever read.
+struct Batch {
+    int vertexCount = 0;
+    int drawCount = 0;
+    bool insidePair = false;
+    GLenum openMode = GL_POINTS;
+    int blockFirst = 0;
+};
 Vertex vertices[MAX_VERTICES];
-int vertexCount = 0;
 Draw draws[MAX_DRAWS];
-int drawCount = 0;
-bool insidePair = false;
-GLenum openMode = GL_POINTS;
-int blockFirst = 0;
 
-GLenum pendingErrors[MAX_PENDING_ERRORS];
-int pendingErrorCount = 0;
+// GL's errors the layer itself has found, each at most once, in order.
+struct Errors {
+    GLenum pending[MAX_PENDING_ERRORS] = {};
+    int count = 0;
+};
 
 // WebGL's side: one program and one buffer, made before the first frame.
+struct WebGlObjects {
+    bool prepared = false;
+    bool linkFailureTold = false;
+    GLuint program = 0;
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    float sentPointSize = 0.0f;
+};
+
+// The layer's whole state, one struct a concern; glLayerReset() starts each afresh.
+Requested requested;
+Batch batch;
+Errors errors;
+WebGlObjects webgl;
+
 enum Attribute : GLuint { POSITION, COLOR, POINT_SIZE };
-bool prepared = false;
-bool linkFailureTold = false;
-GLuint program = 0;
-GLuint vertexShader = 0;
-GLuint fragmentShader = 0;
-float sentPointSize = 0.0f;
+
+// The matrix that glMatrixMode chose.
+Matrix& currentMatrix() {
+    if (requested.matrixMode == GL_PROJECTION) return requested.projection;
+    if (requested.matrixMode == GL_TEXTURE) return requested.texture;
+    return requested.modelView;
+}
 
 // Positions arrive in clip space: GL's whole transform has already been done.
 const char* const VERTEX_SHADER =
@@ -91,17 +116,17 @@ const char* const FRAGMENT_SHADER =
     "}\n";
 
 void recordError(GLenum error) {
-    for (int i = 0; i < pendingErrorCount; ++i) {
-        if (pendingErrors[i] == error) return;
+    for (int i = 0; i < errors.count; ++i) {
+        if (errors.pending[i] == error) return;
     }
-    if (pendingErrorCount < MAX_PENDING_ERRORS) pendingErrors[pendingErrorCount++] = error;
+    if (errors.count < MAX_PENDING_ERRORS) errors.pending[errors.count++] = error;
 }
 
 // Only vertices and colours may come between glBegin and glEnd; anything else
 // there is ignored with GL_INVALID_OPERATION.
 bool refusedInsidePair() {
-    if (insidePair) recordError(GL_INVALID_OPERATION);
-    return insidePair;
+    if (batch.insidePair) recordError(GL_INVALID_OPERATION);
+    return batch.insidePair;
 }
 
 GLuint compileShader(GLenum type, const char* source) {
@@ -114,18 +139,18 @@ GLuint compileShader(GLenum type, const char* source) {
 // Nothing here waits for the compiler: the link's result is asked for only
 // once WebGL reports an error (reportProgramProblems).
 void prepare() {
-    if (prepared) return;
-    prepared = true;
-    vertexShader = compileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
-    fragmentShader = compileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, vertexShader);
-    emscripten_glAttachShader(program, fragmentShader);
-    emscripten_glBindAttribLocation(program, POSITION, "position");
-    emscripten_glBindAttribLocation(program, COLOR, "color");
-    emscripten_glBindAttribLocation(program, POINT_SIZE, "pointSize");
-    emscripten_glLinkProgram(program);
-    emscripten_glUseProgram(program);
+    if (webgl.prepared) return;
+    webgl.prepared = true;
+    webgl.vertexShader = compileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
+    webgl.fragmentShader = compileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    webgl.program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(webgl.program, webgl.vertexShader);
+    emscripten_glAttachShader(webgl.program, webgl.fragmentShader);
+    emscripten_glBindAttribLocation(webgl.program, POSITION, "position");
+    emscripten_glBindAttribLocation(webgl.program, COLOR, "color");
+    emscripten_glBindAttribLocation(webgl.program, POINT_SIZE, "pointSize");
+    emscripten_glLinkProgram(webgl.program);
+    emscripten_glUseProgram(webgl.program);
     GLuint buffer = 0;
     emscripten_glGenBuffers(1, &buffer);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -135,19 +160,19 @@ void prepare() {
                                      reinterpret_cast<const void*>(offsetof(Vertex, position)));
     emscripten_glVertexAttribPointer(COLOR, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                      reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    emscripten_glVertexAttrib1f(POINT_SIZE, pointSize);
-    sentPointSize = pointSize;
+    emscripten_glVertexAttrib1f(POINT_SIZE, requested.pointSize);
+    webgl.sentPointSize = requested.pointSize;
 }
 
 void reportProgramProblems() {
     GLint linked = GL_FALSE;
-    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked || linkFailureTold) return;
-    linkFailureTold = true;
+    emscripten_glGetProgramiv(webgl.program, GL_LINK_STATUS, &linked);
+    if (linked || webgl.linkFailureTold) return;
+    webgl.linkFailureTold = true;
     char log[512] = "";
-    emscripten_glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    emscripten_glGetProgramInfoLog(webgl.program, sizeof log, nullptr, log);
     std::fprintf(stderr, "The GL layer's shader program did not link: %s\n", log);
-    for (GLuint shader : {vertexShader, fragmentShader}) {
+    for (GLuint shader : {webgl.vertexShader, webgl.fragmentShader}) {
         log[0] = '\0';
         emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
         if (log[0] != '\0') std::fprintf(stderr, "Shader: %s\n", log);
@@ -157,24 +182,24 @@ void reportProgramProblems() {
 // Sends every finished draw in one upload; an open pair's vertices move to
 // the front of the array and stay in the batch.
 void flush() {
-    if (drawCount == 0) return;
+    if (batch.drawCount == 0) return;
     prepare();
-    const Draw& last = draws[drawCount - 1];
+    const Draw& last = draws[batch.drawCount - 1];
     emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((last.first + last.count) * sizeof(Vertex)),
                             vertices, GL_STREAM_DRAW);
-    for (int i = 0; i < drawCount; ++i) {
+    for (int i = 0; i < batch.drawCount; ++i) {
         const Draw& draw = draws[i];
-        if (draw.mode == GL_POINTS && draw.pointSize != sentPointSize) {
+        if (draw.mode == GL_POINTS && draw.pointSize != webgl.sentPointSize) {
             emscripten_glVertexAttrib1f(POINT_SIZE, draw.pointSize);
-            sentPointSize = draw.pointSize;
+            webgl.sentPointSize = draw.pointSize;
         }
         emscripten_glDrawArrays(draw.mode, draw.first, draw.count);
     }
-    drawCount = 0;
-    const int open = insidePair ? vertexCount - blockFirst : 0;
-    std::memmove(vertices, vertices + blockFirst, static_cast<size_t>(open) * sizeof(Vertex));
-    blockFirst = 0;
-    vertexCount = open;
+    batch.drawCount = 0;
+    const int open = batch.insidePair ? batch.vertexCount - batch.blockFirst : 0;
+    std::memmove(vertices, vertices + batch.blockFirst, static_cast<size_t>(open) * sizeof(Vertex));
+    batch.blockFirst = 0;
+    batch.vertexCount = open;
 }
 
 // GL's modes, by value: what WebGL draws for each, and how many vertices
@@ -209,49 +234,55 @@ int usableVertices(GLenum mode, int count) {
 bool joinable(GLenum drawn) { return drawn == GL_POINTS || drawn == GL_LINES || drawn == GL_TRIANGLES; }
 
 void addVertex(float x, float y, float z) {
-    if (!insidePair) return;  // GL leaves a vertex outside a pair undefined: it is dropped
+    if (!batch.insidePair) return;  // GL leaves a vertex outside a pair undefined: it is dropped
     // A quad's fourth vertex brings two more: (a, b, c, d) is stored as (a, b, c) (a, c, d).
-    const int needed = (openMode == GL_QUADS && (vertexCount - blockFirst) % 6 == 3) ? 3 : 1;
-    if (vertexCount + needed > MAX_VERTICES) flush();
-    if (vertexCount + needed > MAX_VERTICES) {
+    const int needed = (batch.openMode == GL_QUADS && (batch.vertexCount - batch.blockFirst) % 6 == 3) ? 3 : 1;
+    if (batch.vertexCount + needed > MAX_VERTICES) flush();
+    if (batch.vertexCount + needed > MAX_VERTICES) {
         recordError(GL_OUT_OF_MEMORY);
         return;
     }
-    if (modelViewProjectionStale) {
-        modelViewProjection = multiply(projection, modelView);
-        modelViewProjectionStale = false;
+    if (requested.modelViewProjectionStale) {
+        requested.modelViewProjection = multiply(requested.projection, requested.modelView);
+        requested.modelViewProjectionStale = false;
     }
     Vertex vertex;
-    vertex.position = transform(modelViewProjection, x, y, z);
-    std::memcpy(vertex.color, color, sizeof color);
+    vertex.position = transform(requested.modelViewProjection, x, y, z);
+    std::memcpy(vertex.color, requested.color, sizeof requested.color);
     if (needed == 3) {
-        vertices[vertexCount] = vertices[vertexCount - 3];
-        vertices[vertexCount + 1] = vertices[vertexCount - 1];
-        vertexCount += 2;
+        vertices[batch.vertexCount] = vertices[batch.vertexCount - 3];
+        vertices[batch.vertexCount + 1] = vertices[batch.vertexCount - 1];
+        batch.vertexCount += 2;
     }
-    vertices[vertexCount++] = vertex;
+    vertices[batch.vertexCount++] = vertex;
 }
 
 void changeMatrix(const Matrix& by) {
     if (refusedInsidePair()) return;
-    *current = multiply(*current, by);
-    modelViewProjectionStale = true;
+    currentMatrix() = multiply(currentMatrix(), by);
+    requested.modelViewProjectionStale = true;
 }
 
-// The capabilities of GL's fixed pipeline that the layer never turns on:
-// disabling them is accepted and changes nothing.
+// The capabilities of GL (up to 2.1) that the layer never turns on:
+// disabling them is accepted and changes nothing, as on a desktop GL.
 // clang-format off
 constexpr GLenum NEVER_ON[] = {
-    GL_ALPHA_TEST, GL_AUTO_NORMAL, GL_COLOR_LOGIC_OP, GL_COLOR_MATERIAL, GL_FOG, GL_LIGHTING, GL_LINE_SMOOTH,
-    GL_LINE_STIPPLE, GL_NORMALIZE, GL_POINT_SMOOTH, GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT,
-    GL_POLYGON_SMOOTH, GL_POLYGON_STIPPLE, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-    GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+    GL_ALPHA_TEST, GL_AUTO_NORMAL, GL_COLOR_LOGIC_OP, GL_COLOR_MATERIAL, GL_COLOR_SUM, GL_FOG, GL_INDEX_LOGIC_OP,
+    GL_LIGHTING, GL_LINE_SMOOTH, GL_LINE_STIPPLE, GL_MULTISAMPLE, GL_NORMALIZE, GL_POINT_SMOOTH, GL_POINT_SPRITE,
+    GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT, GL_POLYGON_SMOOTH, GL_POLYGON_STIPPLE, GL_RESCALE_NORMAL,
+    GL_SAMPLE_ALPHA_TO_ONE, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S,
+    GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q, GL_VERTEX_PROGRAM_POINT_SIZE, GL_VERTEX_PROGRAM_TWO_SIDE,
+    GL_MAP1_COLOR_4, GL_MAP1_INDEX, GL_MAP1_NORMAL, GL_MAP1_TEXTURE_COORD_1, GL_MAP1_TEXTURE_COORD_2,
+    GL_MAP1_TEXTURE_COORD_3, GL_MAP1_TEXTURE_COORD_4, GL_MAP1_VERTEX_3, GL_MAP1_VERTEX_4, GL_MAP2_COLOR_4,
+    GL_MAP2_INDEX, GL_MAP2_NORMAL, GL_MAP2_TEXTURE_COORD_1, GL_MAP2_TEXTURE_COORD_2, GL_MAP2_TEXTURE_COORD_3,
+    GL_MAP2_TEXTURE_COORD_4, GL_MAP2_VERTEX_3, GL_MAP2_VERTEX_4};
 // clang-format on
 constexpr int CLIP_PLANES = 6;
 constexpr int LIGHTS = 8;
 // The ones WebGL has, with the same meaning.
-constexpr GLenum WEBGL_CAPABILITIES[] = {
-    GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_DITHER, GL_POLYGON_OFFSET_FILL, GL_SCISSOR_TEST, GL_STENCIL_TEST};
+constexpr GLenum WEBGL_CAPABILITIES[] = {GL_BLEND,           GL_CULL_FACE,           GL_DEPTH_TEST,
+                                         GL_DITHER,          GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                         GL_SAMPLE_COVERAGE, GL_SCISSOR_TEST,        GL_STENCIL_TEST};
 
 bool listed(GLenum value, const GLenum* list, size_t length) {
     for (size_t i = 0; i < length; ++i) {
@@ -262,34 +293,41 @@ bool listed(GLenum value, const GLenum* list, size_t length) {
 
 }  // namespace
 
+void glLayerReset() {
+    requested = Requested{};
+    batch = Batch{};
+    errors = Errors{};
+    webgl = WebGlObjects{};
+}
+
 void glBegin(GLenum mode) {
     if (refusedInsidePair()) return;
     if (mode >= std::size(MODE_RULES)) {
         recordError(GL_INVALID_ENUM);
         return;
     }
-    if (drawCount == MAX_DRAWS) flush();
-    insidePair = true;
-    openMode = mode;
-    blockFirst = vertexCount;
+    if (batch.drawCount == MAX_DRAWS) flush();
+    batch.insidePair = true;
+    batch.openMode = mode;
+    batch.blockFirst = batch.vertexCount;
 }
 
 void glEnd() {
-    if (!insidePair) {
+    if (!batch.insidePair) {
         recordError(GL_INVALID_OPERATION);
         return;
     }
-    insidePair = false;
-    const int count = usableVertices(openMode, vertexCount - blockFirst);
-    vertexCount = blockFirst + count;
+    batch.insidePair = false;
+    const int count = usableVertices(batch.openMode, batch.vertexCount - batch.blockFirst);
+    batch.vertexCount = batch.blockFirst + count;
     if (count == 0) return;
-    const GLenum mode = MODE_RULES[openMode].drawn;
-    Draw* last = drawCount > 0 ? &draws[drawCount - 1] : nullptr;
-    if (last && joinable(mode) && last->mode == mode && (mode != GL_POINTS || last->pointSize == pointSize) &&
-        last->first + last->count == blockFirst) {
+    const GLenum mode = MODE_RULES[batch.openMode].drawn;
+    Draw* last = batch.drawCount > 0 ? &draws[batch.drawCount - 1] : nullptr;
+    if (last && joinable(mode) && last->mode == mode && (mode != GL_POINTS || last->pointSize == requested.pointSize) &&
+        last->first + last->count == batch.blockFirst) {
         last->count += count;
     } else {
-        draws[drawCount++] = {mode, blockFirst, count, pointSize};
+        draws[batch.drawCount++] = {mode, batch.blockFirst, count, requested.pointSize};
     }
 }
 
@@ -298,9 +336,9 @@ void glVertex2i(GLint x, GLint y) { addVertex(static_cast<float>(x), static_cast
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { addVertex(x, y, z); }
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
+    requested.color[0] = red;
+    requested.color[1] = green;
+    requested.color[2] = blue;
 }
 
 void glPointSize(GLfloat size) {
@@ -309,30 +347,21 @@ void glPointSize(GLfloat size) {
         recordError(GL_INVALID_VALUE);
         return;
     }
-    pointSize = size;
+    requested.pointSize = size;
 }
 
 void glMatrixMode(GLenum mode) {
     if (refusedInsidePair()) return;
-    switch (mode) {
-    case GL_MODELVIEW:
-        current = &modelView;
-        break;
-    case GL_PROJECTION:
-        current = &projection;
-        break;
-    case GL_TEXTURE:
-        current = &texture;
-        break;
-    default:
+    if (mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE)
+        requested.matrixMode = mode;
+    else
         recordError(GL_INVALID_ENUM);
-    }
 }
 
 void glLoadIdentity() {
     if (refusedInsidePair()) return;
-    *current = identityMatrix();
-    modelViewProjectionStale = true;
+    currentMatrix() = identityMatrix();
+    requested.modelViewProjectionStale = true;
 }
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { changeMatrix(translation(x, y, z)); }
@@ -398,10 +427,10 @@ GLenum glGetError() {
     if (refusedInsidePair()) return GL_NO_ERROR;
     flush();
     prepare();
-    if (pendingErrorCount > 0) {
-        const GLenum error = pendingErrors[0];
-        --pendingErrorCount;
-        std::memmove(pendingErrors, pendingErrors + 1, static_cast<size_t>(pendingErrorCount) * sizeof(GLenum));
+    if (errors.count > 0) {
+        const GLenum error = errors.pending[0];
+        --errors.count;
+        std::memmove(errors.pending, errors.pending + 1, static_cast<size_t>(errors.count) * sizeof(GLenum));
         return error;
     }
     const GLenum error = emscripten_glGetError();

@@ -55,8 +55,8 @@ TEST_F(MesaRotation, EqualsTheLayersAtEveryAngleOfTheProgramsAboutEachAxis) {
             ASSERT_TRUE(rotation(static_cast<float>(angle), axis.x, axis.y, axis.z, layer));
             for (int i = 0; i < 16; ++i) {
                 if (mesa[i] == layer.m[i] || differing++ >= 12) continue;
-                ADD_FAILURE() << "at " << angle << " degrees about " << axis.name << ", element " << i
-                              << ": expected " << mesa[i] << " (Mesa) observed " << layer.m[i] << " (the layer)";
+                ADD_FAILURE() << "at " << angle << " degrees about " << axis.name << ", element " << i << ": expected "
+                              << mesa[i] << " (Mesa) observed " << layer.m[i] << " (the layer)";
             }
         }
     }
