@@ -310,13 +310,18 @@ bool startWestonSession(XSession& session, std::string* error, int screenWidth, 
     }
     session.runtimeDir = folder;
     const std::string log = session.runtimeDir + "/weston.log";
+    // No key repeats: a client repeats a key held past the compositor's delay,
+    // and a loaded machine can hold a test's key that long between its press
+    // and its release.
+    const std::string config = session.runtimeDir + "/weston.ini";
+    std::ofstream(config) << "[keyboard]\nrepeat-rate=0\n";
     // The window manager's X scope logs each property it is told of and each
     // map request, in order. Software drawing (--use-pixman, which Weston 14
     // still takes). Weston's output fills the seat's screen; it
     // picks a free X display and starts Xwayland on it at once. The desktop
     // shell places each window and keeps the size it asks for.
     session.server = spawn(
-        {"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--no-config", "--idle-time=0",
+        {"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--config=" + config, "--idle-time=0",
          "--socket=" + std::string(WAYLAND_SOCKET), "--width=" + std::to_string(screenWidth),
          "--height=" + std::to_string(screenHeight), "--log=" + log, "--logger-scopes=log,xwm-wm-x11"},
         {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY=" + session.seatDisplay});
