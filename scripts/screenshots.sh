@@ -17,14 +17,15 @@ browser_profile=$(mktemp -d)
 window=$(mktemp --suffix=.png)
 trap 'stop_display_processes; rm -rf "$browser_profile" "$window"' EXIT
 start_private_display
-grep -v '^#' docs/images/pictures.txt | while read -r image program presses part enlarged; do
+# In this shell, not a pipe's: the trap then ends every program it started.
+while read -r image program presses part enlarged; do
     keys=()
     for _ in $(seq "$presses"); do keys+=(x); done
     capture_window "$program" "$window" "${keys[@]}"
     crop=()
     [ "$part" = window ] || crop=(-crop "$part" +repage)
     /usr/bin/convert "$window" "${crop[@]}" -scale "$((enlarged * 100))%" -strip "docs/images/$image"
-done
+done < <(grep -v '^#' docs/images/pictures.txt)
 # Three screen pixels a cell, each a square block.
 build/docs/color_table_picture | /usr/bin/convert ppm:- -scale 300% -strip docs/images/color_table.png
 # Headless Chromium without a GPU; the virtual time lets the page start and
