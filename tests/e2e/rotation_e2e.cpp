@@ -5,7 +5,7 @@
 #include "gl_matrix.h"
 #include "x_session.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,7 +30,12 @@ protected:
         glutInitDisplayMode(GLUT_DOUBLE);
         glutCreateWindow("rotation");
     }
-    static void TearDownTestSuite() { stopXSession(session_); }
+    // freeglut lets go of the X server before it goes: a connection it still
+    // held would end the test program with an X I/O error.
+    static void TearDownTestSuite() {
+        glutExit();
+        stopXSession(session_);
+    }
 
     static XSession session_;
 };
