@@ -316,10 +316,10 @@ bool startWestonSession(XSession& session, std::string* error, int screenWidth, 
     const std::string config = session.runtimeDir + "/weston.ini";
     std::ofstream(config) << "[keyboard]\nrepeat-rate=0\n";
     // The window manager's X scope logs each property it is told of and each
-    // map request, in order. Software drawing (--use-pixman, which Weston 14
-    // still takes). Weston's output fills the seat's screen; it
-    // picks a free X display and starts Xwayland on it at once. The desktop
-    // shell places each window and keeps the size it asks for.
+    // map request, in order. Weston draws in software (--use-pixman, which
+    // Weston 14 still takes) into an output that fills the seat's screen,
+    // and starts Xwayland at once on a free X display. The desktop shell
+    // places each window and keeps the size it asks for.
     session.server = spawn(
         {"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--config=" + config, "--idle-time=0",
          "--socket=" + std::string(WAYLAND_SOCKET), "--width=" + std::to_string(screenWidth),
@@ -481,7 +481,7 @@ bool step(const XSession& session, const std::string& what, const std::string& d
     return runXdotool(display, arguments, &said) || failed(session, what, arguments, said);
 }
 
-// Whether the window (or a window below it) holds the X server's focus within the time.
+// Whether the window holds the X server's focus within the time.
 bool waitForInputFocus(XSession& session, WindowId window, int timeoutMs) {
     const Clock::time_point start = Clock::now();
     do {
@@ -508,17 +508,15 @@ bool pressKeys(XSession& session, WindowId window, const std::vector<std::string
                     {"windowfocus", "--sync", std::to_string(window)}) &&
                step(session, "typing the keys", session.display, typing);
     }
-    // The seat's keys go to Weston's window, whatever holds the focus there;
-    // Weston then hands them to the window it activated, which its window
-    // manager also gives Xwayland's focus.
+    // The seat's keys go to Weston's window, which has the seat's focus from
+    // the session's start; Weston hands them to the window it activated,
+    // which its window manager also gives Xwayland's focus.
     if (!waitForInputFocus(session, window, FOCUS_TIMEOUT_MS)) {
         std::fprintf(stderr, "waiting for Weston to activate window %lu on %s: it did not within %d ms\n", window,
                      describe(session).c_str(), FOCUS_TIMEOUT_MS);
         return false;
     }
-    return step(session, "giving Weston's window the seat's focus", session.seatDisplay,
-                {"windowfocus", "--sync", std::to_string(session.compositorWindow)}) &&
-           step(session, "typing the keys into the seat", session.seatDisplay, typing);
+    return step(session, "typing the keys into the seat", session.seatDisplay, typing);
 }
 
 Image settledScreenshot(XSession& session, WindowId window, int quietMs, int timeoutMs) {
