@@ -4,6 +4,12 @@
 // consecutive glBegin/glEnd pairs that WebGL can draw as one make one draw,
 // and the whole batch reaches WebGL in one upload when the frame is swapped,
 // its errors asked for, or the picture cleared or moved.
+//
+// The program draws into the window's picture, a framebuffer of the window's
+// size; GLUT has it drawn onto the page's canvas, whose drawing buffer is in
+// device pixels, with one textured draw (glLayerPresent). Nothing on a
+// frame's path waits for WebGL: its errors are asked for between frames
+// (glLayerAskWebGl) and kept for the program's next glGetError.
 #include "gl_layer.h"
 #include "gl_matrix.h"
 #include "webgl.h"
@@ -21,8 +27,9 @@ namespace {
 // The programs send under 2,000 vertices a frame; a fuller batch is sent early.
 constexpr int MAX_VERTICES = 16384;
 constexpr int MAX_DRAWS = 256;
-// Every error GL can leave pending for the calls here, each at most once.
-constexpr int MAX_PENDING_ERRORS = 4;
+// Every error GL can leave pending for the calls here, each at most once,
+// and WebGL's own.
+constexpr int MAX_PENDING_ERRORS = 8;
 
 struct Vertex {
     ClipPoint position;
@@ -66,14 +73,31 @@ struct Errors {
     int count = 0;
 };
 
-// WebGL's side: one program and one buffer, made before the first frame.
+// WebGL's side, made before the first frame: the program and buffer the
+// batch is drawn with, and the window's picture with what draws it on the
+// canvas. The batch's buffer is made at its full size, so that no draw
+// allocates.
 struct WebGlObjects {
     bool prepared = false;
     bool linkFailureTold = false;
     GLuint program = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
+    GLuint buffer = 0;
     float sentPointSize = 0.0f;
+    GLuint presentProgram = 0;
+    GLuint cornerBuffer = 0;
+    GLuint picture = 0;
+    GLuint framebuffer = 0;
+};
+
+// The window: its size, which is its picture's, and the viewport the
+// program set in it, given back after each drawing onto the canvas.
+struct Window {
+    int width = 0;
+    int height = 0;
+    bool viewportSet = false;
+    GLint viewport[4] = {};
 };
 
 // The layer's whole state, one struct a concern; glLayerReset() starts each afresh.
@@ -81,6 +105,7 @@ Requested requested;
 Batch batch;
 Errors errors;
 WebGlObjects webgl;
+Window window;
 
 enum Attribute : GLuint { POSITION, COLOR, POINT_SIZE };
 
@@ -115,6 +140,34 @@ const char* const FRAGMENT_SHADER =
     "  gl_FragColor = vec4(vertexColor, 1.0);\n"
     "}\n";
 
+// The picture onto the canvas: a square over the whole canvas, textured
+// with the window's picture. Where the canvas is larger the sampler takes the
+// nearest pixel, so that each window pixel is a block; where it is smaller it
+// smooths, so that no one-pixel line is dropped. At the same size each pixel
+// is its own (GL samples by the magnification filter there).
+const char* const PRESENT_VERTEX_SHADER =
+    "attribute vec2 corner;\n"
+    "varying vec2 place;\n"
+    "void main() {\n"
+    "  place = corner * 0.5 + 0.5;\n"
+    "  gl_Position = vec4(corner, 0.0, 1.0);\n"
+    "}\n";
+// High precision where there is one: at three device pixels a window pixel,
+// a medium-precision place can fall in the neighbouring pixel.
+const char* const PRESENT_FRAGMENT_SHADER =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+    "precision highp float;\n"
+    "#else\n"
+    "precision mediump float;\n"
+    "#endif\n"
+    "uniform sampler2D picture;\n"
+    "varying vec2 place;\n"
+    "void main() {\n"
+    "  gl_FragColor = vec4(texture2D(picture, place).rgb, 1.0);\n"
+    "}\n";
+constexpr float CANVAS_CORNERS[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+constexpr int CORNER_COUNT = 4;
+
 void recordError(GLenum error) {
     for (int i = 0; i < errors.count; ++i) {
         if (errors.pending[i] == error) return;
@@ -136,6 +189,32 @@ GLuint compileShader(GLenum type, const char* source) {
     return shader;
 }
 
+GLuint linkProgram(GLuint vertexShader, GLuint fragmentShader) {
+    const GLuint program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(program, vertexShader);
+    emscripten_glAttachShader(program, fragmentShader);
+    return program;
+}
+
+// The picture's pixels at the window's size; WebGL starts them black.
+void sizePicture() {
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, window.width, window.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            nullptr);
+}
+
+// What the program's draws use, bound again after each drawing onto the canvas.
+void bindForTheProgram() {
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, webgl.framebuffer);
+    emscripten_glViewport(window.viewport[0], window.viewport[1], window.viewport[2], window.viewport[3]);
+    emscripten_glUseProgram(webgl.program);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
+    emscripten_glEnableVertexAttribArray(COLOR);
+    emscripten_glVertexAttribPointer(POSITION, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                     reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    emscripten_glVertexAttribPointer(COLOR, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                     reinterpret_cast<const void*>(offsetof(Vertex, color)));
+}
+
 // Nothing here waits for the compiler: the link's result is asked for only
 // once WebGL reports an error (reportProgramProblems).
 void prepare() {
@@ -143,23 +222,36 @@ void prepare() {
     webgl.prepared = true;
     webgl.vertexShader = compileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
     webgl.fragmentShader = compileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    webgl.program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(webgl.program, webgl.vertexShader);
-    emscripten_glAttachShader(webgl.program, webgl.fragmentShader);
+    webgl.program = linkProgram(webgl.vertexShader, webgl.fragmentShader);
     emscripten_glBindAttribLocation(webgl.program, POSITION, "position");
     emscripten_glBindAttribLocation(webgl.program, COLOR, "color");
     emscripten_glBindAttribLocation(webgl.program, POINT_SIZE, "pointSize");
     emscripten_glLinkProgram(webgl.program);
-    emscripten_glUseProgram(webgl.program);
-    GLuint buffer = 0;
-    emscripten_glGenBuffers(1, &buffer);
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    webgl.presentProgram = linkProgram(compileShader(GL_VERTEX_SHADER, PRESENT_VERTEX_SHADER),
+                                       compileShader(GL_FRAGMENT_SHADER, PRESENT_FRAGMENT_SHADER));
+    emscripten_glBindAttribLocation(webgl.presentProgram, POSITION, "corner");
+    emscripten_glLinkProgram(webgl.presentProgram);
+
+    emscripten_glGenBuffers(1, &webgl.cornerBuffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.cornerBuffer);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, sizeof CANVAS_CORNERS, CANVAS_CORNERS, GL_STATIC_DRAW);
+    emscripten_glGenBuffers(1, &webgl.buffer);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, sizeof vertices, nullptr, GL_STREAM_DRAW);
+
+    emscripten_glGenTextures(1, &webgl.picture);
+    emscripten_glBindTexture(GL_TEXTURE_2D, webgl.picture);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    sizePicture();
+    emscripten_glGenFramebuffers(1, &webgl.framebuffer);
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, webgl.framebuffer);
+    emscripten_glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, webgl.picture, 0);
+
     emscripten_glEnableVertexAttribArray(POSITION);
-    emscripten_glEnableVertexAttribArray(COLOR);
-    emscripten_glVertexAttribPointer(POSITION, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                     reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    emscripten_glVertexAttribPointer(COLOR, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                     reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    bindForTheProgram();
     emscripten_glVertexAttrib1f(POINT_SIZE, requested.pointSize);
     webgl.sentPointSize = requested.pointSize;
 }
@@ -185,8 +277,8 @@ void flush() {
     if (batch.drawCount == 0) return;
     prepare();
     const Draw& last = draws[batch.drawCount - 1];
-    emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((last.first + last.count) * sizeof(Vertex)),
-                            vertices, GL_STREAM_DRAW);
+    emscripten_glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>((last.first + last.count) * sizeof(Vertex)),
+                               vertices);
     for (int i = 0; i < batch.drawCount; ++i) {
         const Draw& draw = draws[i];
         if (draw.mode == GL_POINTS && draw.pointSize != webgl.sentPointSize) {
@@ -298,6 +390,49 @@ void glLayerReset() {
     batch = Batch{};
     errors = Errors{};
     webgl = WebGlObjects{};
+    window = Window{};
+}
+
+void glLayerSetWindowSize(int width, int height) {
+    window.width = width;
+    window.height = height;
+    // GL's first viewport is the whole window.
+    if (!window.viewportSet) {
+        window.viewport[2] = width;
+        window.viewport[3] = height;
+    }
+    if (!webgl.prepared) return;
+    flush();
+    sizePicture();
+}
+
+void glLayerEndFrame() { flush(); }
+
+void glLayerPresent(int canvasWidth, int canvasHeight) {
+    flush();
+    prepare();
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
+    emscripten_glUseProgram(webgl.presentProgram);
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.cornerBuffer);
+    emscripten_glDisableVertexAttribArray(COLOR);
+    emscripten_glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    emscripten_glDrawArrays(GL_TRIANGLE_STRIP, 0, CORNER_COUNT);
+    bindForTheProgram();
+}
+
+bool glLayerAskWebGl() {
+    if (!webgl.prepared) return false;
+    bool found = false;
+    // WebGL keeps one flag an error, and answers one a question.
+    for (int asked = 0; asked < MAX_PENDING_ERRORS; ++asked) {
+        const GLenum error = emscripten_glGetError();
+        if (error == GL_NO_ERROR) break;
+        recordError(error);
+        found = true;
+    }
+    if (found) reportProgramProblems();
+    return errors.count > 0;
 }
 
 void glBegin(GLenum mode) {
@@ -384,6 +519,11 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     if (refusedInsidePair()) return;
     flush();
+    window.viewportSet = true;
+    window.viewport[0] = x;
+    window.viewport[1] = y;
+    window.viewport[2] = width;
+    window.viewport[3] = height;
     emscripten_glViewport(x, y, width, height);
 }
 
@@ -421,27 +561,15 @@ void glClear(GLbitfield mask) {
     emscripten_glClear(mask & ~static_cast<GLbitfield>(GL_ACCUM_BUFFER_BIT));
 }
 
-// The layer's own errors first, in the order they arose, then WebGL's.
-// Inside a pair GL answers GL_NO_ERROR and keeps the call's own error.
+// The errors in the order they arose: the layer's own at once, WebGL's once
+// they have been asked for between frames. Inside a pair GL answers
+// GL_NO_ERROR and keeps the call's own error.
 GLenum glGetError() {
     if (refusedInsidePair()) return GL_NO_ERROR;
     flush();
-    prepare();
-    if (errors.count > 0) {
-        const GLenum error = errors.pending[0];
-        --errors.count;
-        std::memmove(errors.pending, errors.pending + 1, static_cast<size_t>(errors.count) * sizeof(GLenum));
-        return error;
-    }
-    const GLenum error = emscripten_glGetError();
-    if (error != GL_NO_ERROR) reportProgramProblems();
+    if (errors.count == 0) return GL_NO_ERROR;
+    const GLenum error = errors.pending[0];
+    --errors.count;
+    std::memmove(errors.pending, errors.pending + 1, static_cast<size_t>(errors.count) * sizeof(GLenum));
     return error;
-}
-
-// GLUT's swap ends the frame (linked with --wrap=glutSwapBuffers): the batch
-// goes to WebGL before the browser shows the canvas.
-extern "C" void __real_glutSwapBuffers();
-extern "C" void __wrap_glutSwapBuffers() {
-    flush();
-    __real_glutSwapBuffers();
 }

@@ -20,7 +20,9 @@ void emscripten_glUseProgram(GLuint program);
 void emscripten_glGenBuffers(GLsizei count, GLuint* buffers);
 void emscripten_glBindBuffer(GLenum target, GLuint buffer);
 void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
 void emscripten_glEnableVertexAttribArray(GLuint index);
+void emscripten_glDisableVertexAttribArray(GLuint index);
 void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                                       const void* offset);
 void emscripten_glVertexAttrib1f(GLuint index, GLfloat value);
@@ -31,4 +33,13 @@ void emscripten_glClearDepthf(GLfloat depth);
 void emscripten_glDisable(GLenum capability);
 void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 GLenum emscripten_glGetError();
+void emscripten_glGenTextures(GLsizei count, GLuint* textures);
+void emscripten_glBindTexture(GLenum target, GLuint texture);
+void emscripten_glTexParameteri(GLenum target, GLenum name, GLint value);
+void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                             GLint border, GLenum format, GLenum type, const void* pixels);
+void emscripten_glGenFramebuffers(GLsizei count, GLuint* framebuffers);
+void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
+void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                                       GLint level);
 }

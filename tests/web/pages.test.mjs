@@ -39,6 +39,8 @@ const ENDED_1 = 'The program ended with status 1.';
 const GL_ERROR_LINES = 'Error while using OpenGL.\nAborting...\n';
 const AWAY = /taken the graphics \(WebGL\) away from this page for now\. The picture comes back when the browser gives them back\./;
 const RESTART = '#restart';
+// The program's window size, as the page lays its view out for it.
+const WINDOW_SIZE = "const d = document.getElementById('view').dataset; const size = [Number(d.width), Number(d.height)];";
 const key = (name) => `button[data-key="${name}"]`;
 const size = (name) => `button[data-size="${name}"]`;
 
@@ -130,7 +132,7 @@ async function restartOffered(page) {
 }
 
 // WebGL taken from the page's program, or given back, as a browser does.
-const takeWebGL = (page) => page.evaluate("window.__lose = document.getElementById('canvas').getContext('webgl')"
+const takeWebGL = (page) => page.evaluate("window.__lose = document.getElementById('view').getContext('webgl')"
   + ".getExtension('WEBGL_lose_context'); window.__lose.loseContext();");
 const giveWebGLBack = (page) => page.evaluate('window.__lose.restoreContext();');
 
@@ -160,9 +162,9 @@ for (const engine of selected) {
           assert.equal(await page.evaluate("return document.querySelector('h1').textContent;"), title);
           // The program draws at the window's size; the view shows it one CSS
           // pixel a window pixel, with a buffer of the device pixels it covers.
-          assert.deepEqual(await page.evaluate("const c = document.getElementById('canvas');"
+          assert.deepEqual(await page.evaluate(`${WINDOW_SIZE}`
             + "const v = document.getElementById('view'); const r = v.getBoundingClientRect();"
-            + 'return [c.width, c.height, r.width, r.height, v.width, v.height];'),
+            + 'return [...size, r.width, r.height, v.width, v.height];'),
           [expected.width, expected.height, expected.width, expected.height, expected.width, expected.height]);
           assert.equal(await printed(page), lines);
           assert.equal(lines.split('\n').length, 3);
@@ -213,11 +215,11 @@ for (const engine of selected) {
           const { printed: lines } = await native();
           await open(page, file);
           // The browser's GL reports an error from now on, as a driver would.
-          await page.evaluate("document.getElementById('canvas').getContext('webgl').getError = "
+          await page.evaluate("document.getElementById('view').getContext('webgl').getError = "
             + `() => ${GL_INVALID_OPERATION};`);
           await typeKeys(page, ['x']);
+          await waitFor(page, async () => (await status(page)) === ENDED_1, 'the GL error to end the program');
           assert.equal(await printed(page), lines + GL_ERROR_LINES);
-          assert.equal(await status(page), ENDED_1);
           const ended = await picture(page);
           assert.ok((await typeKeys(page, ['x', 'X'])).equals(ended), 'the picture changed after the end');
           assert.equal(await printed(page), lines + GL_ERROR_LINES);
@@ -232,9 +234,10 @@ for (const engine of selected) {
           for (const [how, endIt, ended] of [
             ['Esc', () => typeKeys(page, ['Escape']), ENDED_0],
             ['a GL error', async () => {
-              await page.evaluate("document.getElementById('canvas').getContext('webgl').getError = "
+              await page.evaluate("document.getElementById('view').getContext('webgl').getError = "
                 + `() => ${GL_INVALID_OPERATION};`);
               await typeKeys(page, ['x']);
+              await waitFor(page, async () => (await status(page)) === ENDED_1, 'the GL error to end the program');
             }, ENDED_1]]) {
             await open(page, file);
             assert.equal(await restartOffered(page), false, 'the program can be started again while it runs');
@@ -267,8 +270,7 @@ for (const engine of selected) {
           await giveWebGLBack(page);
           await waitFor(page, async () => (await status(page)) === RUNNING, 'the program to run again');
           assertSamePicture(await picture(page), before, 'given back, against the picture before');
-          assert.deepEqual(await page.evaluate("const c = document.getElementById('canvas'); return [c.width, c.height];"),
-            [300, 300]);
+          assert.deepEqual(await page.evaluate(`${WINDOW_SIZE} return size;`), [300, 300]);
           assert.equal(await printed(page), lines);
           assertSamePicture(await typeKeys(page, ['x']), expected, 'given back, after one more x', 1);
           await assertQuiet(page);

@@ -1,0 +1,272 @@
+// GLUT for the browser build: exactly the calls the programs make, with one
+// window, the page's canvas. The browser's side (its events, the animation
+// frame, WebGL) is browser.cpp; the pictures are the GL layer's.
+//
+// GLUT's rules hold: the window is reshaped before its first display and at
+// each change of size; a display posted several times before a frame is one
+// display; keys reach the keyboard callback as GLUT's characters, with the
+// mouse position in window coordinates. A frame the program swaps is drawn
+// onto the canvas at the next animation frame, the moment the browser shows
+// the canvas, so that a storm of keys draws the canvas once a frame.
+#include "browser.h"
+#include "gl_layer.h"
+
+#include <GL/glut.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int WINDOW_ID = 1;
+// GLUT's window size when the program asks for none.
+constexpr int DEFAULT_WINDOW_SIZE = 300;
+// How long without a frame before WebGL's errors are asked for and the
+// picture is copied for a time without WebGL: a burst of keys does neither.
+constexpr double IDLE_MILLISECONDS = 250.0;
+
+struct Callbacks {
+    void (*display)() = nullptr;
+    void (*reshape)(int, int) = nullptr;
+    void (*keyboard)(unsigned char, int, int) = nullptr;
+};
+
+// The one window: its size, the size its picture and the page have, and
+// where the mouse was last seen over it.
+struct Window {
+    int initialWidth = DEFAULT_WINDOW_SIZE;
+    int initialHeight = DEFAULT_WINDOW_SIZE;
+    bool open = false;
+    bool lost = false;  // WebGL is away
+    int width = 0;
+    int height = 0;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+};
+
+// What the next animation frame has to do.
+struct Frames {
+    bool requested = false;
+    bool reshapePending = false;
+    bool redisplayPending = false;
+    bool presentPending = false;
+    bool drawn = false;  // the picture holds a frame
+    bool idleTimer = false;
+};
+
+Callbacks callbacks;
+Window window;
+Frames frames;
+
+// Named keys that GLUT gives as characters; the rest (arrows, function keys,
+// modifiers) are its special keys, which the programs do not take.
+struct NamedKey {
+    const char* name;
+    unsigned char character;
+};
+constexpr NamedKey NAMED_KEYS[] = {{"Escape", 27}, {"Enter", 13}, {"Backspace", 8}, {"Tab", 9}, {"Delete", 127}};
+
+bool drawable() { return window.open && !window.lost && !browserContextLost(); }
+
+void requestFrame() {
+    if (frames.requested || !drawable()) return;
+    frames.requested = true;
+    browserRequestFrame();
+}
+
+void postRedisplay() {
+    frames.redisplayPending = true;
+    requestFrame();
+}
+
+void cancelTimers() {
+    if (frames.requested) browserCancelFrame();
+    if (frames.idleTimer) browserCancelIdleTimer();
+    frames.requested = false;
+    frames.idleTimer = false;
+}
+
+void drawOnCanvas() {
+    int width = 0;
+    int height = 0;
+    browserCanvasSize(width, height);
+    glLayerPresent(width, height);
+}
+
+// A frame on the canvas starts the wait for the program to be idle again.
+void present() {
+    frames.presentPending = false;
+    drawOnCanvas();
+    frames.idleTimer = true;
+    browserStartIdleTimer(IDLE_MILLISECONDS);
+}
+
+// The picture and the page take the window's new size just before the
+// program reshapes, so that both change within one animation frame.
+void reshape() {
+    frames.reshapePending = false;
+    if (window.width != window.shownWidth || window.height != window.shownHeight) {
+        window.shownWidth = window.width;
+        window.shownHeight = window.height;
+        glLayerSetWindowSize(window.width, window.height);
+        browserTellWindowSize(window.width, window.height);
+    }
+    if (callbacks.reshape)
+        callbacks.reshape(window.width, window.height);
+    else
+        glViewport(0, 0, window.width, window.height);
+}
+
+// A CSS position over the canvas, in window pixels.
+int windowCoordinate(double css, double cssExtent, int windowExtent) {
+    if (!(cssExtent > 0.0)) return 0;
+    return static_cast<int>(std::floor(css * windowExtent / cssExtent));
+}
+
+}  // namespace
+
+int glutKeyCharacter(const char* key) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key);
+    if (bytes[0] >= 0x20 && bytes[0] < 0x7f && bytes[1] == 0) return bytes[0];
+    // U+00A0 to U+00FF, two bytes in UTF-8: GLUT's Latin-1 character.
+    if ((bytes[0] == 0xc2 || bytes[0] == 0xc3) && (bytes[1] & 0xc0) == 0x80 && bytes[2] == 0) {
+        const int character = ((bytes[0] & 0x1f) << 6) | (bytes[1] & 0x3f);
+        return character >= 0xa0 ? character : -1;
+    }
+    for (const NamedKey& named : NAMED_KEYS) {
+        if (std::strcmp(key, named.name) == 0) return named.character;
+    }
+    return -1;
+}
+
+void glutBrowserReset() {
+    callbacks = Callbacks{};
+    window = Window{};
+    frames = Frames{};
+}
+
+void glutBrowserFrame() {
+    frames.requested = false;
+    if (!drawable()) return;
+    if (frames.reshapePending) reshape();
+    if (frames.redisplayPending && callbacks.display) {
+        frames.redisplayPending = false;
+        callbacks.display();
+    }
+    // The display may have ended the program's window.
+    if (frames.presentPending && drawable()) present();
+}
+
+// Keys with Ctrl, Alt or Meta are the browser's own (a reload, a new tab); the
+// rest go to the program, and to the page as well (Tab still moves the focus).
+void glutBrowserKey(const char* key, bool ctrl, bool alt, bool meta) {
+    if (!drawable() || !callbacks.keyboard || ctrl || alt || meta) return;
+    const int character = glutKeyCharacter(key);
+    if (character < 0) return;
+    callbacks.keyboard(static_cast<unsigned char>(character), window.mouseX, window.mouseY);
+}
+
+void glutBrowserMouse(double x, double y, double cssWidth, double cssHeight) {
+    window.mouseX = windowCoordinate(x, cssWidth, window.width);
+    window.mouseY = windowCoordinate(y, cssHeight, window.height);
+}
+
+// Between frames: WebGL's errors are asked for now, and a display posted so
+// that the program hears of them at its glGetError; without one, the picture
+// is drawn again for the page to keep.
+void glutBrowserIdle() {
+    frames.idleTimer = false;
+    if (!drawable()) return;
+    if (glLayerAskWebGl()) {
+        postRedisplay();
+        return;
+    }
+    if (!frames.drawn) return;
+    // The canvas's buffer is emptied once shown: the copy is of it drawn again.
+    drawOnCanvas();
+    browserKeepPicture();
+}
+
+void glutBrowserContextLost() {
+    window.lost = true;
+    cancelTimers();
+}
+
+extern "C" void webShowFrame() {
+    if (drawable() && frames.drawn) present();
+}
+
+void glutInit(int* /*argc*/, char** /*argv*/) {}
+
+// The canvas is double-buffered RGB, what the programs ask for.
+void glutInitDisplayMode(unsigned int /*mode*/) {}
+
+void glutInitWindowSize(int width, int height) {
+    window.initialWidth = width;
+    window.initialHeight = height;
+}
+
+// The page places its window.
+void glutInitWindowPosition(int /*x*/, int /*y*/) {}
+
+// The page has the title; the window is its canvas.
+int glutCreateWindow(const char* /*title*/) {
+    if (window.open) return 0;
+    if (!browserCreateContext()) {
+        std::fprintf(stderr, "GLUT: this page's canvas has no WebGL.\n");
+        std::exit(1);
+    }
+    window.open = true;
+    window.width = window.shownWidth = window.initialWidth;
+    window.height = window.shownHeight = window.initialHeight;
+    glLayerSetWindowSize(window.width, window.height);
+    browserTellWindowSize(window.width, window.height);
+    browserListen(true);
+    frames.reshapePending = true;
+    postRedisplay();
+    return WINDOW_ID;
+}
+
+void glutDisplayFunc(void (*display)()) { callbacks.display = display; }
+
+void glutReshapeFunc(void (*reshapeWindow)(int, int)) { callbacks.reshape = reshapeWindow; }
+
+void glutKeyboardFunc(void (*keyboard)(unsigned char, int, int)) { callbacks.keyboard = keyboard; }
+
+void glutMainLoop() {
+    requestFrame();
+    browserRunForever();
+}
+
+void glutSwapBuffers() {
+    if (!window.open) return;
+    glLayerEndFrame();
+    frames.drawn = true;
+    frames.presentPending = true;
+    requestFrame();
+}
+
+// The page keeps showing the last picture, as the reader last saw the window.
+void glutDestroyWindow(int id) {
+    if (id != WINDOW_ID || !window.open) return;
+    window.open = false;
+    browserListen(false);
+    cancelTimers();
+    frames = Frames{};
+}
+
+// Takes effect at the next frame, as a window manager's answer would.
+void glutReshapeWindow(int width, int height) {
+    if (!window.open) return;
+    width = width < 1 ? 1 : width;
+    height = height < 1 ? 1 : height;
+    if (width == window.width && height == window.height) return;
+    window.width = width;
+    window.height = height;
+    frames.reshapePending = true;
+    postRedisplay();
+}
