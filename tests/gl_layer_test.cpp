@@ -9,14 +9,13 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
-
-extern "C" void __wrap_glutSwapBuffers();
 
 namespace {
 
@@ -103,6 +102,7 @@ class GlLayer : public ::testing::Test {
 protected:
     void SetUp() override {
         glLayerReset();
+        webglfake::clearErrors();
         webglfake::setLinkStatus(true);
         glClearColor(0, 0, 0, 0);  // a program's first call, which makes WebGL's objects
         webglfake::reset();
@@ -148,10 +148,10 @@ TEST_F(GlLayer, APanelFrameIsOneUploadAndADrawPerModeChange) {
     webglfake::reset();
     glClear(GL_COLOR_BUFFER_BIT);
     drawSectorPanel(0.0f, 0.0f);
-    __wrap_glutSwapBuffers();
+    glLayerEndFrame();
 
-    const std::vector<std::string> frame = {"glClear",      "glBufferData", "glDrawArrays",   "glDrawArrays",
-                                            "glDrawArrays", "glDrawArrays", "glutSwapBuffers"};
+    const std::vector<std::string> frame = {"glClear",      "glBufferSubData", "glDrawArrays",
+                                            "glDrawArrays", "glDrawArrays",    "glDrawArrays"};
     EXPECT_EQ(webglfake::calls(), frame);
     const std::vector<DrawCall>& draws = webglfake::draws();
     ASSERT_EQ(draws.size(), 4u) << describe(draws);
@@ -298,7 +298,7 @@ TEST_F(GlLayer, JoinsPairsOfOneModeAndStateAndKeepsStripsApart) {
             EXPECT_EQ(draws[i].first, first) << test.what << ": " << describe(draws);
             first += draws[i].count;
         }
-        EXPECT_EQ(count("glBufferData"), 1) << test.what;
+        EXPECT_EQ(count("glBufferSubData"), 1) << test.what;
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F(GlLayer, StoresAQuadAsTwoTrianglesOfItsCorners) {
     glVertex2i(1, 1);
     glVertex2i(0, 1);
     glEnd();
-    __wrap_glutSwapBuffers();
+    glLayerEndFrame();
     ASSERT_EQ(webglfake::draws().size(), 1u);
     const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 6; ++i) {
@@ -319,15 +319,22 @@ TEST_F(GlLayer, StoresAQuadAsTwoTrianglesOfItsCorners) {
 }
 
 // The batch goes to WebGL before anything that would change what it draws
-// or show the frame, and only then.
+// or show the frame, and only then: the call's own WebGL call, if it makes
+// one, follows the draws (null: the draws are the last calls).
 TEST_F(GlLayer, SendsTheBatchBeforeClearViewportSwapAndErrorsAndNotBefore) {
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"glClear", [] { glClear(GL_COLOR_BUFFER_BIT); }},
-        {"glViewport", [] { glViewport(0, 0, 10, 10); }},
-        {"glutSwapBuffers", [] { __wrap_glutSwapBuffers(); }},
-        {"glGetError", [] { glGetError(); }},
+    struct Case {
+        const char* call;
+        std::function<void()> makeIt;
+        const char* followedBy;
     };
-    for (const auto& [call, makeIt] : cases) {
+    const Case cases[] = {
+        {"glClear", [] { glClear(GL_COLOR_BUFFER_BIT); }, "glClear"},
+        {"glViewport", [] { glViewport(0, 0, 10, 10); }, "glViewport"},
+        {"the swap", [] { glLayerEndFrame(); }, nullptr},
+        {"glGetError", [] { glGetError(); }, nullptr},
+        {"the window's new size", [] { glLayerSetWindowSize(20, 10); }, "glTexImage2D"},
+    };
+    for (const auto& [call, makeIt, followedBy] : cases) {
         webglfake::reset();
         pair(GL_POINTS, 3);
         glColor3f(0.5f, 0.5f, 0.5f);
@@ -340,8 +347,12 @@ TEST_F(GlLayer, SendsTheBatchBeforeClearViewportSwapAndErrorsAndNotBefore) {
         makeIt();
         const std::vector<std::string>& calls = webglfake::calls();
         ASSERT_GE(calls.size(), 2u) << call;
-        EXPECT_EQ(calls[calls.size() - 2], "glDrawArrays") << call;
-        EXPECT_EQ(calls.back(), call) << call;
+        if (followedBy) {
+            EXPECT_EQ(calls[calls.size() - 2], "glDrawArrays") << call;
+            EXPECT_EQ(calls.back(), followedBy) << call;
+        } else {
+            EXPECT_EQ(calls.back(), "glDrawArrays") << call;
+        }
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -371,7 +382,10 @@ TEST_F(GlLayer, SendsABatchLargerThanItsArrayInOrder) {
     EXPECT_EQ(strips, 1);
     ASSERT_EQ(xs.size(), static_cast<size_t>(PAIRS * POINTS));
     for (int i = 0; i < PAIRS * POINTS; ++i) ASSERT_EQ(xs[i], static_cast<float>(i)) << "point " << i;
-    EXPECT_GE(count("glBufferData"), 2);
+    // Each upload into the buffer made before the first frame: none allocates.
+    EXPECT_GE(count("glBufferSubData"), 2);
+    EXPECT_EQ(count("glBufferData"), 0);
+    EXPECT_EQ(webglfake::uploadsPastTheEnd(), 0);
 }
 
 // One pair of more vertices than the array holds: GL's out-of-memory error,
@@ -477,9 +491,19 @@ TEST_F(GlLayer, ReportsGlsErrorsOneAtATimeEachOnce) {
              glEnd();
          },
          {INVALID_ENUM, INVALID_OPERATION}},
-        {"WebGL's own",
-         [] { webglfake::queueError(GL_INVALID_FRAMEBUFFER_OPERATION); },
+        {"WebGL's own, once asked for between frames",
+         [] {
+             webglfake::queueError(GL_INVALID_FRAMEBUFFER_OPERATION);
+             glLayerAskWebGl();
+         },
          {GL_INVALID_FRAMEBUFFER_OPERATION}},
+        {"the layer's and WebGL's, in the order they arose",
+         [] {
+             glEnd();
+             webglfake::queueError(GL_OUT_OF_MEMORY);
+             glLayerAskWebGl();
+         },
+         {INVALID_OPERATION, GL_OUT_OF_MEMORY}},
     };
     for (const Case& test : cases) {
         test.calls();
@@ -528,56 +552,131 @@ TEST_F(GlLayer, ForwardsOnlyTheCapabilitiesWebGlHasAndAcceptsEveryOtherOfGl) {
     EXPECT_EQ(errors(), std::vector<GLenum>{GL_INVALID_ENUM});
 }
 
-// The program's link is never waited for on a good frame; after WebGL
-// reports an error it is asked, and a failed link is told once.
-TEST_F(GlLayer, AsksForTheLinkOnlyOnTheWayToAnError) {
-    pair(GL_POINTS, 2);
+// Nothing on a frame's path waits for WebGL: an error it has is heard only
+// when asked for between frames, and then at the program's next glGetError.
+TEST_F(GlLayer, AsksWebGlForItsErrorsOnlyBetweenFrames) {
+    webglfake::queueError(GL_OUT_OF_MEMORY);
+    glClear(GL_COLOR_BUFFER_BIT);
+    pair(GL_TRIANGLES, 3);
+    glLayerEndFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glLayerPresent(100, 100);
+    EXPECT_EQ(count("glGetError"), 0);
+    EXPECT_EQ(count("glGetProgramiv"), 0);
+
+    EXPECT_TRUE(glLayerAskWebGl());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_OUT_OF_MEMORY));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(glLayerAskWebGl());
+}
+
+// A WebGL that answers an error to every question (as a page's test makes
+// it) is asked a few times, not for ever; its error is kept once.
+TEST_F(GlLayer, StopsAskingAWebGlThatAlwaysHasAnError) {
+    for (int i = 0; i < 100; ++i) webglfake::queueError(GL_INVALID_OPERATION);
+    EXPECT_TRUE(glLayerAskWebGl());
+    EXPECT_LE(count("glGetError"), 8);
+    EXPECT_EQ(errors(), std::vector<GLenum>{GL_INVALID_OPERATION});
+}
+
+// The program's link is asked for only once WebGL has reported an error,
+// and a failed link is told once.
+TEST_F(GlLayer, AsksForTheLinkOnlyOnTheWayToAnError) {
+    EXPECT_FALSE(glLayerAskWebGl());
     EXPECT_EQ(count("glGetProgramiv"), 0);
 
     webglfake::setLinkStatus(false);
-    webglfake::queueError(GL_INVALID_OPERATION);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
-    webglfake::queueError(GL_INVALID_OPERATION);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    for (int i = 0; i < 2; ++i) {
+        webglfake::queueError(GL_INVALID_OPERATION);
+        EXPECT_TRUE(glLayerAskWebGl());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    }
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(count("glGetProgramiv"), 2);
     EXPECT_EQ(told.find("did not link"), told.rfind("did not link")) << told;
     EXPECT_NE(told.find("did not link: the fake's link failure"), std::string::npos) << told;
 }
 
-// The first GL call of a program (or after a reset) makes the shader
-// program and the buffer, asking WebGL nothing back; later calls make nothing.
+// ---- The window's picture on the canvas ----
+
+// The program draws into the picture, at its viewport; the picture is drawn
+// over the whole canvas, and the program's next draw is in the picture again.
+TEST_F(GlLayer, DrawsThePictureOverTheCanvasAndGoesBackToTheWindow) {
+    glLayerSetWindowSize(233, 207);
+    glViewport(0, 0, 233, 207);
+    pair(GL_POINTS, 1);
+    glLayerPresent(466, 414);
+    pair(GL_LINES, 2);
+    glLayerEndFrame();
+
+    const std::vector<DrawCall>& draws = webglfake::draws();
+    ASSERT_EQ(draws.size(), 3u) << describe(draws);
+    const DrawCall& program = draws[0];
+    const DrawCall& canvas = draws[1];
+    EXPECT_NE(program.framebuffer, 0u);
+    EXPECT_EQ(std::vector<GLint>(program.viewport, program.viewport + 4), (std::vector<GLint>{0, 0, 233, 207}));
+    EXPECT_EQ(canvas.framebuffer, 0u);
+    EXPECT_EQ(std::vector<GLint>(canvas.viewport, canvas.viewport + 4), (std::vector<GLint>{0, 0, 466, 414}));
+    EXPECT_EQ(canvas.mode, static_cast<GLenum>(GL_TRIANGLE_STRIP));
+    EXPECT_EQ(canvas.count, 4);
+    EXPECT_NE(canvas.program, program.program);
+    EXPECT_EQ(draws[2].framebuffer, program.framebuffer);
+    EXPECT_EQ(draws[2].program, program.program);
+    EXPECT_EQ(std::vector<GLint>(draws[2].viewport, draws[2].viewport + 4), (std::vector<GLint>{0, 0, 233, 207}));
+    EXPECT_EQ(draws[2].vertices.at(1).position[0], 1.0f) << "the lines' vertices, read as the program's";
+
+    // Each window pixel a block of the nearest device pixels where the canvas
+    // is larger; smoothed where it is smaller, so that no line is dropped.
+    const webglfake::Texture* picture = webglfake::textureOf(program.framebuffer);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->magFilter, GL_NEAREST);
+    EXPECT_EQ(picture->minFilter, GL_LINEAR);
+}
+
+// The picture is the window's size from the first frame, and each new size
+// makes it anew; a program that sets no viewport draws over the whole window.
+TEST(GlLayerWindow, ThePictureIsTheWindowsSizeAndSoIsTheFirstViewport) {
+    glLayerReset();
+    webglfake::reset();
+    glLayerSetWindowSize(233, 207);
+    glBegin(GL_POINTS);
+    glVertex2i(0, 0);
+    glEnd();
+    glLayerEndFrame();
+    ASSERT_EQ(webglfake::draws().size(), 1u);
+    const DrawCall& draw = webglfake::draws()[0];
+    const webglfake::Texture* picture = webglfake::textureOf(draw.framebuffer);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(std::vector<GLint>(draw.viewport, draw.viewport + 4), (std::vector<GLint>{0, 0, 233, 207}));
+    EXPECT_EQ(std::make_pair(picture->width, picture->height), std::make_pair(233, 207));
+    glLayerSetWindowSize(640, 480);
+    EXPECT_EQ(std::make_pair(picture->width, picture->height), std::make_pair(640, 480));
+}
+
+// The first GL call of a program (or after a reset) makes WebGL's objects:
+// the two shader programs, the two buffers (the batch's at its full size),
+// the picture and its framebuffer, asking WebGL nothing back; later calls
+// make nothing.
 TEST(GlLayerStart, MakesEverythingAtTheFirstCallWithoutWaiting) {
     glLayerReset();
     webglfake::reset();
     glClearColor(0, 0, 0, 0);
+    const std::vector<std::string> first = webglfake::calls();
     glClearColor(0, 0, 0, 0);
-    const std::vector<std::string> expected = {"glCreateShader",
-                                               "glShaderSource",
-                                               "glCompileShader",
-                                               "glCreateShader",
-                                               "glShaderSource",
-                                               "glCompileShader",
-                                               "glCreateProgram",
-                                               "glAttachShader",
-                                               "glAttachShader",
-                                               "glBindAttribLocation",
-                                               "glBindAttribLocation",
-                                               "glBindAttribLocation",
-                                               "glLinkProgram",
-                                               "glUseProgram",
-                                               "glGenBuffers",
-                                               "glBindBuffer",
-                                               "glEnableVertexAttribArray",
-                                               "glEnableVertexAttribArray",
-                                               "glVertexAttribPointer",
-                                               "glVertexAttribPointer",
-                                               "glVertexAttrib1f",
-                                               "glClearColor",
-                                               "glClearColor"};
-    EXPECT_EQ(webglfake::calls(), expected);
+    std::vector<std::string> both = first;
+    both.push_back("glClearColor");
+    EXPECT_EQ(webglfake::calls(), both);
+
+    auto made = [&first](const std::string& call) {
+        return std::count(first.begin(), first.end(), call);
+    };
+    EXPECT_EQ(made("glLinkProgram"), 2);
+    EXPECT_EQ(made("glBufferData"), 2);
+    EXPECT_EQ(made("glTexImage2D"), 1);
+    EXPECT_EQ(made("glFramebufferTexture2D"), 1);
+    EXPECT_EQ(first.back(), "glClearColor");
+    for (const std::string& call : first) EXPECT_NE(call.rfind("glGet", 0), 0u) << call << " waits for WebGL";
 }
 
 }  // namespace

@@ -396,14 +396,12 @@ void glLayerReset() {
 void glLayerSetWindowSize(int width, int height) {
     window.width = width;
     window.height = height;
-    // GL's first viewport is the whole window.
-    if (!window.viewportSet) {
-        window.viewport[2] = width;
-        window.viewport[3] = height;
+    if (webgl.prepared) {
+        flush();
+        sizePicture();
     }
-    if (!webgl.prepared) return;
-    flush();
-    sizePicture();
+    // GL's first viewport is the whole window; later sizes leave it.
+    if (!window.viewportSet) glViewport(0, 0, width, height);
 }
 
 void glLayerEndFrame() { flush(); }

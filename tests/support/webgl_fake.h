@@ -22,6 +22,17 @@ struct DrawCall {
     GLsizei count;
     float pointSize;                    // the "pointSize" attribute's value at the draw
     std::vector<ShownVertex> vertices;  // first .. first + count - 1
+    GLuint framebuffer;                 // 0: the canvas
+    GLint viewport[4];
+    GLuint program;
+};
+
+// A texture as its last glTexImage2D and glTexParameteri left it.
+struct Texture {
+    GLsizei width = 0;
+    GLsizei height = 0;
+    GLint magFilter = 0;
+    GLint minFilter = 0;
 };
 
 // Forgets the calls and draws seen so far (WebGL's own state stays).
@@ -31,7 +42,13 @@ const std::vector<std::string>& calls();
 const std::vector<DrawCall>& draws();
 // The next glGetError() returns this once (WebGL keeps at most one of each).
 void queueError(GLenum error);
+// WebGL without an error to tell.
+void clearErrors();
 // What the next question about the program's link status hears.
 void setLinkStatus(bool linked);
+// The texture attached to a framebuffer, or null.
+const Texture* textureOf(GLuint framebuffer);
+// Uploads that reached past a buffer's size (WebGL would refuse them).
+int uploadsPastTheEnd();
 
 }  // namespace webglfake
