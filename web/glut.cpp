@@ -149,16 +149,19 @@ void glutBrowserReset() {
     frames = Frames{};
 }
 
+// What the program asks for during the frame is done in it: the next
+// frame is asked for only for what is left.
 void glutBrowserFrame() {
-    frames.requested = false;
-    if (!drawable()) return;
-    if (frames.reshapePending) reshape();
-    if (frames.redisplayPending && callbacks.display) {
+    frames.requested = true;
+    if (drawable() && frames.reshapePending) reshape();
+    if (drawable() && frames.redisplayPending) {
         frames.redisplayPending = false;
-        callbacks.display();
+        if (callbacks.display) callbacks.display();
     }
     // The display may have ended the program's window.
-    if (frames.presentPending && drawable()) present();
+    if (drawable() && frames.presentPending) present();
+    frames.requested = false;
+    if (frames.reshapePending || frames.redisplayPending || frames.presentPending) requestFrame();
 }
 
 // Keys with Ctrl, Alt or Meta are the browser's own (a reload, a new tab); the

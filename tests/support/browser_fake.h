@@ -1,0 +1,34 @@
+// A recording stand-in for the browser's side of the browser build's GLUT
+// (web/browser.h), so that GLUT runs natively under the unit tests: a test
+// runs the animation frame and the idle timer when it likes, and sees what
+// GLUT asked of the page.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace browserfake {
+
+struct Browser {
+    bool givesContext = true;
+    bool lost = false;  // what isContextLost() answers
+    bool listening = false;
+    bool frameRequested = false;
+    bool idleTimerOn = false;
+    double idleMilliseconds = 0.0;
+    int canvasWidth = 466;
+    int canvasHeight = 414;
+    std::vector<std::pair<int, int>> windowSizesTold;
+    int picturesKept = 0;
+    int runsForever = 0;
+};
+
+Browser& browser();
+// A browser with nothing asked of it yet.
+void reset();
+// The animation frame, if GLUT asked for one; false if it had not.
+bool runFrame();
+// The idle timer, if it runs; false if it did not.
+bool runIdleTimer();
+
+}  // namespace browserfake
