@@ -1,23 +1,22 @@
 // Measures the web pages in Chromium, Firefox and WebKit; nothing here
 // passes or fails.
 //
-//   node bench/web_bench.mjs PAGES_DIR RUNS [BEFORE_DIR]
+//   node bench/web_bench.mjs PAGES_DIR RUNS [NAME=BEFORE_DIR...]
 //
-// With BEFORE_DIR, the pages there (an earlier commit's) are measured in the
+// Each NAME=BEFORE_DIR names the pages of an earlier commit, measured in the
 // same run beside PAGES_DIR's, each load and storm in turn, so that the
-// machine's moods fall on both.
+// machine's moods fall on all.
 //
 // Prints a Markdown report: each page's size; in each engine the WebAssembly
 // memory and, in Chromium, the JavaScript heap after a storm; the time from
 // opening the page to its first frame on screen (median of RUNS), and a storm
-// of 720 presses of x and one of z at device pixel ratios 1 and 2: the time a
-// frame takes in the page (its JavaScript, WebAssembly and WebGL calls), how
-// much of it is the copy of the frame to the view, and the time the GPU side
-// still needs after the last key; and in Chromium where the page's own time
-// goes, by a sampling profile. Where the first frame's time goes, in every
-// engine, comes from copies of the pages with a probe inlined first: when
-// each step of the start happened, and how long the page waited in WebGL
-// calls, by call.
+// of 2,000 presses of x and one of z, each key a task of its own as from a
+// keyboard, at device pixel ratios 1, 2 and 3: the storm's time until the
+// GPU side has drawn its last frame, and that time a frame; and in Chromium
+// where the page's own time goes, by a sampling profile. Where the first
+// frame's time goes, in every engine, comes from copies of the pages with a
+// probe inlined first: when each step of the start happened, and how long
+// the page waited in WebGL calls, by call.
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -25,15 +24,19 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, sleep } from '../tests/web/engines.mjs';
 
 const PROGRAMS = ['sector_demo', 'floor_sector_demo'];
-const [pagesDir, runs, beforeDir] = [resolve(process.argv[2]), Number(process.argv[3]), process.argv[4]];
-// The pages measured, by name: each program's, then each program's before.
+const [pagesDir, runs, ...befores] = [resolve(process.argv[2]), Number(process.argv[3]), ...process.argv.slice(4)];
+// The pages measured, by name: each program's, then each program's of each earlier commit.
 const PAGES = Object.fromEntries([
   ...PROGRAMS.map((program) => [program, join(pagesDir, `${program}.html`)]),
-  ...(beforeDir ? PROGRAMS.map((program) => [`${program}, before`, join(resolve(beforeDir), `${program}.html`)]) : []),
+  ...befores.flatMap((before) => {
+    const [name, dir] = before.split('=');
+    return PROGRAMS.map((program) => [`${program}, ${name}`, join(resolve(dir), `${program}.html`)]);
+  }),
 ]);
 // The fastest page that could show such a figure: the first frames' baseline.
 const BASELINE = fileURLToPath(new URL('minimal_page.html', import.meta.url));
-const PRESSES = 720;
+const PRESSES = 2000;
+const RATIOS = [1, 2, 3];
 const VIEWPORT = { width: 800, height: 720 };
 
 // Opening: from the request to navigate until the page says the program runs
@@ -52,14 +55,16 @@ async function openToFirstFrame(page, url, then = '') {
 }
 
 // The storm, through the page's key buttons, which send each key as the
-// keyboard does: each runs GLUT's handler and so one whole frame. With
-// copies, each frame's task ends before the next key, as with real keys, so
-// the page copies every frame to the view; without, the keys come in one
-// task and only the last frame is copied. readPixels then waits until the
-// GPU side has drawn every frame.
+// keyboard does: each runs GLUT's handler and so one whole frame, in a task
+// of its own (a message to itself: a timeout would wait at least 4 ms), as
+// real keys come, so that the browser may show frames between them.
+// readPixels then waits until the GPU side has drawn every frame. The
+// program's WebGL context is on the view now, on a hidden canvas before.
 const STORM = `
-  const [presses, copies] = arguments;
-  const gl = document.getElementById('canvas').getContext('webgl');
+  const [presses] = arguments;
+  const gl = ['canvas', 'view'].map((id) => document.getElementById(id)?.getContext('webgl')).find(Boolean);
+  const channel = new MessageChannel();
+  const nextTask = () => new Promise((run) => { channel.port1.onmessage = run; channel.port2.postMessage(0); });
   let draws = 0;
   for (const name of ['drawArrays', 'drawElements']) {
     const draw = gl[name];
@@ -70,7 +75,7 @@ const STORM = `
   const start = performance.now();
   for (let i = 0; i < presses; i += 1) {
     x.click();
-    if (copies) await Promise.resolve();
+    await nextTask();
   }
   z.click();
   const sent = performance.now();
@@ -82,7 +87,7 @@ function category({ url, functionName: name }) {
     return 'WebAssembly (our code, the GL layer, libc)';
   }
   if (['(garbage collector)', '(program)', '(idle)', '(root)'].includes(name)) return name;
-  return url ? "the page's JavaScript (Emscripten's GLUT and WebGL bindings; the GL emulation before)"
+  return url ? "the page's JavaScript (Emscripten's runtime, events and WebGL bindings; its GLUT, and the GL emulation, before)"
     : 'browser built-ins (WebGL calls, events)';
 }
 
@@ -92,7 +97,7 @@ async function profile(page) {
   await session.send('Profiler.enable');
   await session.send('Profiler.setSamplingInterval', { interval: 100 });
   await session.send('Profiler.start');
-  await page.evaluate(STORM, PRESSES, true);
+  await page.evaluate(STORM, PRESSES);
   const { profile: { nodes, samples, timeDeltas } } = await session.send('Profiler.stop');
   const byId = new Map(nodes.map((node) => [node.id, node]));
   const byCategory = new Map();
@@ -165,19 +170,16 @@ function probedCopy(file, folder, name) {
   return copy;
 }
 
-// A storm with a copy of each frame and one without, on a page just opened.
-async function storms(page, url) {
+// A storm on a page just opened.
+async function storm(page, url) {
   await openToFirstFrame(page, url);
-  const withCopies = await page.evaluate(STORM, PRESSES, true);
-  await openToFirstFrame(page, url);
-  const withoutCopies = await page.evaluate(STORM, PRESSES, false);
-  return { withCopies, withoutCopies };
+  return page.evaluate(STORM, PRESSES);
 }
 
-// At ratio 2, in a page of its own, closed before the next measure: a page
-// behind another gets no animation frames.
-async function densely(engine, browser, measured) {
-  const dense = await engine.dense(browser, VIEWPORT, 2);
+// At a ratio above 1, in a page of its own, closed before the next measure: a
+// page behind another gets no animation frames.
+async function densely(engine, browser, ratio, measured) {
+  const dense = await engine.dense(browser, VIEWPORT, ratio);
   try {
     return await measured(dense);
   } finally {
@@ -232,16 +234,12 @@ async function measure(engine, runs) {
     for (const [program, file] of Object.entries(PAGES)) {
       const url = pathToFileURL(file).href;
       const page = await browser.newPage(VIEWPORT);
-      const atRatio1 = await storms(page, url);
+      const atRatio = [await storm(page, url)];
       const heap = await jsHeap(engine, page);
       const sampled = engine.profiler ? await profile(page) : null;
       await page.close();
-      results[program] = {
-        firsts: firsts[program],
-        heap,
-        atRatio: [atRatio1, await densely(engine, browser, (dense) => storms(dense, url))],
-        profile: sampled,
-      };
+      for (const ratio of RATIOS.slice(1)) atRatio.push(await densely(engine, browser, ratio, (dense) => storm(dense, url)));
+      results[program] = { firsts: firsts[program], heap, atRatio, profile: sampled };
     }
     return results;
   } finally {
@@ -250,34 +248,32 @@ async function measure(engine, runs) {
   }
 }
 
-// A frame's time, all told, with a copy each; and the copies' share of it.
-function frameCost({ withCopies: [sent, drawn], withoutCopies: [sentAlone, drawnAlone] }) {
-  const frame = (sent + drawn) / frames;
-  const copy = Math.max(0, (sent + drawn - sentAlone - drawnAlone) / frames);
-  return `${frame.toFixed(2)} ms | ${copy.toFixed(2)} ms (${((100 * copy) / frame).toFixed(0)}%)`;
+// The storm's time until its last frame is drawn, and that time a frame.
+function stormCost([sent, drawn]) {
+  return `${((sent + drawn) / 1000).toFixed(2)} s, ${((sent + drawn) / frames).toFixed(2)} ms`;
 }
 
 const frames = PRESSES + 1;
 const results = [];
 for (const engine of ENGINES) results.push([engine.name, await measure(engine, runs)]);
 
-console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z at device pixel ratios `
-  + '1 and 2. Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a window on a private Xvfb, '
-  + 'WebGL on Mesa.\n');
-console.log('| page | size | engine | open to first frame, median (min - max) | a frame at ratio 1, all told '
-  + '| of which the copy to the view | a frame at ratio 2 | of which the copy | GPU side after the last key '
-  + '| WebGL draw calls a frame | WebAssembly memory | JavaScript heap after the storm |');
-console.log('|---|---|---|---|---|---|---|---|---|---|---|---|');
+console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z, each key a task, at `
+  + 'device pixel ratios 1, 2 and 3. Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a '
+  + 'window on a private Xvfb, WebGL on Mesa.\n');
+console.log('| page | size | engine | open to first frame, median (min - max) | the storm at ratio 1, and a frame '
+  + '| at ratio 2 | at ratio 3 | GPU side after the last key | WebGL draw calls a frame | WebAssembly memory '
+  + '| JavaScript heap after the storm |');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|');
 const mib = (bytes) => (bytes == null ? 'n/a' : `${(bytes / 1048576).toFixed(1)} MiB`);
 for (const [program, file] of Object.entries(PAGES)) {
   const size = statSync(file).size;
   for (const [name, byProgram] of results) {
     const { firsts, atRatio, heap } = byProgram[program];
-    const [, drawn, draws] = atRatio[0].withCopies;
+    const [, drawn, draws] = atRatio[0];
     const memory = median(byProgram.starts[program].map((probe) => probe.memory ?? NaN));
-    console.log(`| \`${program}\` | ${(size / 1024).toFixed(0)} KiB | ${name} | ${median(firsts).toFixed(0)} ms `
-      + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) | ${frameCost(atRatio[0])} `
-      + `| ${frameCost(atRatio[1])} | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(0)} | ${mib(memory)} `
+    console.log(`| \`${program}\` | ${(size / 1024).toFixed(1)} KiB | ${name} | ${median(firsts).toFixed(0)} ms `
+      + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) `
+      + `| ${atRatio.map(stormCost).join(' | ')} | ${drawn.toFixed(0)} ms | ${(draws / frames).toFixed(1)} | ${mib(memory)} `
       + `| ${mib(heap)} |`);
   }
 }

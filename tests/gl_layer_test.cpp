@@ -668,9 +668,7 @@ TEST(GlLayerStart, MakesEverythingAtTheFirstCallWithoutWaiting) {
     both.push_back("glClearColor");
     EXPECT_EQ(webglfake::calls(), both);
 
-    auto made = [&first](const std::string& call) {
-        return std::count(first.begin(), first.end(), call);
-    };
+    auto made = [&first](const std::string& call) { return std::count(first.begin(), first.end(), call); };
     EXPECT_EQ(made("glLinkProgram"), 2);
     EXPECT_EQ(made("glBufferData"), 2);
     EXPECT_EQ(made("glTexImage2D"), 1);

@@ -32,7 +32,9 @@ void display() {
     if (swapsInDisplay) glutSwapBuffers();
     if (readsErrorsInDisplay) errorsRead.push_back(glGetError());
 }
-void reshape(int width, int height) { heard.push_back("reshape " + std::to_string(width) + "x" + std::to_string(height)); }
+void reshape(int width, int height) {
+    heard.push_back("reshape " + std::to_string(width) + "x" + std::to_string(height));
+}
 void keyboard(unsigned char key, int x, int y) {
     heard.push_back("key " + std::to_string(key) + " at " + std::to_string(x) + "," + std::to_string(y));
 }
@@ -162,10 +164,11 @@ TEST_F(Glut, GivesTheKeysAsGlutsCharactersWithTheMouseInWindowPixels) {
 
 TEST(GlutKeys, NamesTheCharactersGlutGives) {
     const std::pair<const char*, int> cases[] = {
-        {"x", 'x'},         {"Z", 'Z'},        {" ", ' '},           {"~", '~'},       {"Escape", 27},
-        {"Enter", 13},      {"Backspace", 8},  {"Tab", 9},           {"Delete", 127},  {"\xc3\xa9", 0xe9},
-        {"\xc2\xa0", 0xa0}, {"\xc2\x80", -1},  {"\xe2\x82\xac", -1}, {"ArrowLeft", -1}, {"F1", -1},
-        {"Shift", -1},      {"Dead", -1},      {"", -1},             {"xx", -1},
+        {"x", 'x'},           {"Z", 'Z'},         {" ", ' '},         {"~", '~'},
+        {"Escape", 27},       {"Enter", 13},      {"Backspace", 8},   {"Tab", 9},
+        {"Delete", 127},      {"\xc3\xa9", 0xe9}, {"\xc2\xa0", 0xa0}, {"\xc2\x80", -1},
+        {"\xe2\x82\xac", -1}, {"ArrowLeft", -1},  {"F1", -1},         {"Shift", -1},
+        {"Dead", -1},         {"", -1},           {"xx", -1},
     };
     for (const auto& [key, character] : cases) EXPECT_EQ(glutKeyCharacter(key), character) << "\"" << key << "\"";
 }
