@@ -39,6 +39,8 @@ const ENDED_1 = 'The program ended with status 1.';
 const GL_ERROR_LINES = 'Error while using OpenGL.\nAborting...\n';
 const AWAY = /taken the graphics \(WebGL\) away from this page for now\. The picture comes back when the browser gives them back\./;
 const RESTART = '#restart';
+// The page's background, #f4f4f4, under a dimmed picture.
+const PAGE_BACKGROUND = [244, 244, 244];
 // The program's window size, as the page lays its view out for it.
 const WINDOW_SIZE = "const d = document.getElementById('view').dataset; const size = [Number(d.width), Number(d.height)];";
 const key = (name) => `button[data-key="${name}"]`;
@@ -263,6 +265,8 @@ for (const engine of selected) {
           await waitFor(page, async () => AWAY.test(await status(page)), 'the page to say that WebGL is away');
           assert.ok(await allButtonsDisabled(page), 'buttons enabled without WebGL');
           const away = await picture(page);
+          // The picture kept once the program was idle, dimmed over the page.
+          assertSamePicture(away, before.dimmedOver(PAGE_BACKGROUND), 'away, against the picture before, dimmed');
           // Keys and buttons do nothing meanwhile, and the program fails on nothing.
           assert.ok((await typeKeys(page, ['x', 'z', 'Escape'])).equals(away), 'a key changed the picture without WebGL');
           assert.match(await status(page), AWAY);

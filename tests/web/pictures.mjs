@@ -50,6 +50,13 @@ export class Picture {
     return new Picture(width, height, rgb);
   }
 
+  /** Shown at half opacity over a background of one colour. */
+  dimmedOver(background) {
+    const rgb = Buffer.alloc(this.rgb.length);
+    for (let i = 0; i < rgb.length; i += 1) rgb[i] = Math.round((this.rgb[i] + background[i % 3]) / 2);
+    return new Picture(this.width, this.height, rgb);
+  }
+
   /** Each pixel as a factor x factor block, the way a crisp scaled canvas shows it. */
   scaled(factor) {
     const width = this.width * factor;
