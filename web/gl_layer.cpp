@@ -189,7 +189,8 @@ GLuint compileShader(GLenum type, const char* source) {
     return shader;
 }
 
-GLuint linkProgram(GLuint vertexShader, GLuint fragmentShader) {
+// A program of two shaders, to be linked once its attributes are bound.
+GLuint programOf(GLuint vertexShader, GLuint fragmentShader) {
     const GLuint program = emscripten_glCreateProgram();
     emscripten_glAttachShader(program, vertexShader);
     emscripten_glAttachShader(program, fragmentShader);
@@ -222,13 +223,13 @@ void prepare() {
     webgl.prepared = true;
     webgl.vertexShader = compileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
     webgl.fragmentShader = compileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    webgl.program = linkProgram(webgl.vertexShader, webgl.fragmentShader);
+    webgl.program = programOf(webgl.vertexShader, webgl.fragmentShader);
     emscripten_glBindAttribLocation(webgl.program, POSITION, "position");
     emscripten_glBindAttribLocation(webgl.program, COLOR, "color");
     emscripten_glBindAttribLocation(webgl.program, POINT_SIZE, "pointSize");
     emscripten_glLinkProgram(webgl.program);
-    webgl.presentProgram = linkProgram(compileShader(GL_VERTEX_SHADER, PRESENT_VERTEX_SHADER),
-                                       compileShader(GL_FRAGMENT_SHADER, PRESENT_FRAGMENT_SHADER));
+    webgl.presentProgram = programOf(compileShader(GL_VERTEX_SHADER, PRESENT_VERTEX_SHADER),
+                                     compileShader(GL_FRAGMENT_SHADER, PRESENT_FRAGMENT_SHADER));
     emscripten_glBindAttribLocation(webgl.presentProgram, POSITION, "corner");
     emscripten_glLinkProgram(webgl.presentProgram);
 
