@@ -57,30 +57,46 @@ async function openToFirstFrame(page, url, then = '') {
 // The storm, through the page's key buttons, which send each key as the
 // keyboard does: each runs GLUT's handler and so one whole frame, in a task
 // of its own (a message to itself: a timeout would wait at least 4 ms), as
-// real keys come, so that the browser may show frames between them.
-// readPixels then waits until the GPU side has drawn every frame. The
-// program's WebGL context is on the view now, on a hidden canvas before.
-const STORM = `
-  const [presses] = arguments;
+// real keys come, so that the browser may show frames between them. It is
+// sent in parts, each timed in the page, so that no call to the page runs
+// long; after the last part's z, readPixels waits until the GPU side has
+// drawn every frame. The program's WebGL context is on the view now, on a
+// hidden canvas before.
+const STORM_PART = `
+  const [presses, last] = arguments;
   const gl = ['canvas', 'view'].map((id) => document.getElementById(id)?.getContext('webgl')).find(Boolean);
+  if (!window.__draws) {
+    window.__draws = { count: 0 };
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = gl[name];
+      gl[name] = function (...args) { window.__draws.count += 1; return draw.apply(this, args); };
+    }
+  }
   const channel = new MessageChannel();
   const nextTask = () => new Promise((run) => { channel.port1.onmessage = run; channel.port2.postMessage(0); });
-  let draws = 0;
-  for (const name of ['drawArrays', 'drawElements']) {
-    const draw = gl[name];
-    gl[name] = function (...args) { draws += 1; return draw.apply(this, args); };
-  }
   const key = (name) => document.querySelector('button[data-key="' + name + '"]');
-  const [x, z] = [key('x'), key('z')];
   const start = performance.now();
   for (let i = 0; i < presses; i += 1) {
-    x.click();
+    key('x').click();
     await nextTask();
   }
-  z.click();
+  if (!last) return [performance.now() - start, 0, window.__draws.count];
+  key('z').click();
   const sent = performance.now();
   gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
-  return [sent - start, performance.now() - sent, draws];`;
+  return [sent - start, performance.now() - sent, window.__draws.count];`;
+const STORM_PART_PRESSES = 200;
+
+// The keys' time, the GPU side's after the last, and the WebGL draws.
+async function runStorm(page) {
+  let sent = 0;
+  for (let done = 0; ; done += STORM_PART_PRESSES) {
+    const presses = Math.min(STORM_PART_PRESSES, PRESSES - done);
+    const [partSent, drawn, draws] = await page.evaluate(STORM_PART, presses, done + presses >= PRESSES);
+    sent += partSent;
+    if (done + presses >= PRESSES) return [sent, drawn, draws];
+  }
+}
 
 function category({ url, functionName: name }) {
   if (url.startsWith('wasm://') || name.startsWith('$') || name.startsWith('wasm-function')) {
@@ -97,7 +113,7 @@ async function profile(page) {
   await session.send('Profiler.enable');
   await session.send('Profiler.setSamplingInterval', { interval: 100 });
   await session.send('Profiler.start');
-  await page.evaluate(STORM, PRESSES);
+  await runStorm(page);
   const { profile: { nodes, samples, timeDeltas } } = await session.send('Profiler.stop');
   const byId = new Map(nodes.map((node) => [node.id, node]));
   const byCategory = new Map();
@@ -173,7 +189,7 @@ function probedCopy(file, folder, name) {
 // A storm on a page just opened.
 async function storm(page, url) {
   await openToFirstFrame(page, url);
-  return page.evaluate(STORM, PRESSES);
+  return runStorm(page);
 }
 
 // At a ratio above 1, in a page of its own, closed before the next measure: a
@@ -255,7 +271,9 @@ function stormCost([sent, drawn]) {
 
 const frames = PRESSES + 1;
 const results = [];
-for (const engine of ENGINES) results.push([engine.name, await measure(engine, runs)]);
+// WEB_ENGINE, as for the tests, picks engines by name.
+const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
+for (const engine of selected) results.push([engine.name, await measure(engine, runs)]);
 
 console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z, each key a task, at `
   + 'device pixel ratios 1, 2 and 3. Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a '
