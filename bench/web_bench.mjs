@@ -11,12 +11,12 @@
 // memory and, in Chromium, the JavaScript heap after a storm; the time from
 // opening the page to its first frame on screen (median of RUNS), and a storm
 // of 2,000 presses of x and one of z, each key a task of its own as from a
-// keyboard, at device pixel ratios 1, 2 and 3: the storm's time until the
-// GPU side has drawn its last frame, and that time a frame; and in Chromium
-// where the page's own time goes, by a sampling profile. Where the first
-// frame's time goes, in every engine, comes from copies of the pages with a
-// probe inlined first: when each step of the start happened, and how long
-// the page waited in WebGL calls, by call.
+// keyboard, at device pixel ratio 1 (and of 720 and one at ratios 2 and 3):
+// the storm's time until the GPU side has drawn its last frame, and that time
+// a frame; and in Chromium where the page's own time goes, by a sampling
+// profile. Where the first frame's time goes, in every engine, comes from
+// copies of the pages with a probe inlined first: when each step of the start
+// happened, and how long the page waited in WebGL calls, by call.
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -35,7 +35,10 @@ const PAGES = Object.fromEntries([
 ]);
 // The fastest page that could show such a figure: the first frames' baseline.
 const BASELINE = fileURLToPath(new URL('minimal_page.html', import.meta.url));
+// The storm at ratio 1 is the page tests' 2,000 keys; at the higher ratios
+// fewer keys measure a frame's cost.
 const PRESSES = 2000;
+const DENSE_PRESSES = 720;
 const RATIOS = [1, 2, 3];
 const VIEWPORT = { width: 800, height: 720 };
 
@@ -85,16 +88,23 @@ const STORM_PART = `
   const sent = performance.now();
   gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
   return [sent - start, performance.now() - sent, window.__draws.count];`;
-const STORM_PART_PRESSES = 200;
+// Short enough for a slow page at ratio 3 to stay within WebDriver's 30 s a script.
+const STORM_PART_PRESSES = 50;
 
-// The keys' time, the GPU side's after the last, and the WebGL draws.
-async function runStorm(page) {
+// The keys' time, the GPU side's after the last, the WebGL draws and the
+// frames; null, saying why, if the page failed.
+async function runStorm(page, total) {
   let sent = 0;
-  for (let done = 0; ; done += STORM_PART_PRESSES) {
-    const presses = Math.min(STORM_PART_PRESSES, PRESSES - done);
-    const [partSent, drawn, draws] = await page.evaluate(STORM_PART, presses, done + presses >= PRESSES);
-    sent += partSent;
-    if (done + presses >= PRESSES) return [sent, drawn, draws];
+  try {
+    for (let done = 0; ; done += STORM_PART_PRESSES) {
+      const presses = Math.min(STORM_PART_PRESSES, total - done);
+      const [partSent, drawn, draws] = await page.evaluate(STORM_PART, presses, done + presses >= total);
+      sent += partSent;
+      if (done + presses >= total) return [sent, drawn, draws, total + 1];
+    }
+  } catch (error) {
+    console.error(`a storm failed: ${error.message}`);
+    return null;
   }
 }
 
@@ -113,7 +123,7 @@ async function profile(page) {
   await session.send('Profiler.enable');
   await session.send('Profiler.setSamplingInterval', { interval: 100 });
   await session.send('Profiler.start');
-  await runStorm(page);
+  await runStorm(page, PRESSES);
   const { profile: { nodes, samples, timeDeltas } } = await session.send('Profiler.stop');
   const byId = new Map(nodes.map((node) => [node.id, node]));
   const byCategory = new Map();
@@ -187,9 +197,9 @@ function probedCopy(file, folder, name) {
 }
 
 // A storm on a page just opened.
-async function storm(page, url) {
+async function storm(page, url, presses) {
   await openToFirstFrame(page, url);
-  return runStorm(page);
+  return runStorm(page, presses);
 }
 
 // At a ratio above 1, in a page of its own, closed before the next measure: a
@@ -250,11 +260,11 @@ async function measure(engine, runs) {
     for (const [program, file] of Object.entries(PAGES)) {
       const url = pathToFileURL(file).href;
       const page = await browser.newPage(VIEWPORT);
-      const atRatio = [await storm(page, url)];
+      const atRatio = [await storm(page, url, PRESSES)];
       const heap = await jsHeap(engine, page);
       const sampled = engine.profiler ? await profile(page) : null;
       await page.close();
-      for (const ratio of RATIOS.slice(1)) atRatio.push(await densely(engine, browser, ratio, (dense) => storm(dense, url)));
+      for (const ratio of RATIOS.slice(1)) atRatio.push(await densely(engine, browser, ratio, (dense) => storm(dense, url, DENSE_PRESSES)));
       results[program] = { firsts: firsts[program], heap, atRatio, profile: sampled };
     }
     return results;
@@ -265,21 +275,22 @@ async function measure(engine, runs) {
 }
 
 // The storm's time until its last frame is drawn, and that time a frame.
-function stormCost([sent, drawn]) {
+function stormCost(storm) {
+  if (!storm) return 'failed';
+  const [sent, drawn, , frames] = storm;
   return `${((sent + drawn) / 1000).toFixed(2)} s, ${((sent + drawn) / frames).toFixed(2)} ms`;
 }
 
-const frames = PRESSES + 1;
 const results = [];
 // WEB_ENGINE, as for the tests, picks engines by name.
 const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
 for (const engine of selected) results.push([engine.name, await measure(engine, runs)]);
 
 console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z, each key a task, at `
-  + 'device pixel ratios 1, 2 and 3. Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a '
-  + 'window on a private Xvfb, WebGL on Mesa.\n');
+  + `device pixel ratio 1, and ${DENSE_PRESSES} and one at ratios 2 and 3. `
+  + 'Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a window on a private Xvfb, WebGL on Mesa.\n');
 console.log('| page | size | engine | open to first frame, median (min - max) | the storm at ratio 1, and a frame '
-  + '| at ratio 2 | at ratio 3 | GPU side after the last key | WebGL draw calls a frame | WebAssembly memory '
+  + '| the storm at ratio 2, and a frame | at ratio 3 | GPU side after the last key | WebGL draw calls a frame | WebAssembly memory '
   + '| JavaScript heap after the storm |');
 console.log('|---|---|---|---|---|---|---|---|---|---|---|');
 const mib = (bytes) => (bytes == null ? 'n/a' : `${(bytes / 1048576).toFixed(1)} MiB`);
@@ -287,7 +298,7 @@ for (const [program, file] of Object.entries(PAGES)) {
   const size = statSync(file).size;
   for (const [name, byProgram] of results) {
     const { firsts, atRatio, heap } = byProgram[program];
-    const [, drawn, draws] = atRatio[0];
+    const [, drawn, draws, frames] = atRatio[0] ?? [NaN, NaN, NaN, NaN];
     const memory = median(byProgram.starts[program].map((probe) => probe.memory ?? NaN));
     console.log(`| \`${program}\` | ${(size / 1024).toFixed(1)} KiB | ${name} | ${median(firsts).toFixed(0)} ms `
       + `(${Math.min(...firsts).toFixed(0)} - ${Math.max(...firsts).toFixed(0)}) `
