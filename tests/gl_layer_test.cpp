@@ -97,14 +97,20 @@ TEST(GlMatrix, PerspectiveIsGlusAndHasNoneWithoutAspectDepthOrField) {
 
 // Each test starts from the state a program starts with: no pair open, no
 // error pending, identity matrices, white, points of size 1, nothing batched;
-// WebGL's objects made by the first call, as in a program.
+// the layer set up for a window of 233 x 207 in a new WebGL context, as
+// GLUT sets it up. WebGL refuses nothing the layer does.
 class GlLayer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        glLayerReset();
+    void SetUp() override { startAfresh(); }
+
+    void TearDown() override { EXPECT_EQ(webglfake::complaints(), std::vector<std::string>{}); }
+
+    static void startAfresh() {
+        glLayerShutDown();
+        webglfake::restoreContext();
         webglfake::clearErrors();
         webglfake::setLinkStatus(true);
-        glClearColor(0, 0, 0, 0);  // a program's first call, which makes WebGL's objects
+        glLayerSetUp(233, 207);
         webglfake::reset();
     }
 
@@ -385,7 +391,6 @@ TEST_F(GlLayer, SendsABatchLargerThanItsArrayInOrder) {
     // Each upload into the buffer made before the first frame: none allocates.
     EXPECT_GE(count("glBufferSubData"), 2);
     EXPECT_EQ(count("glBufferData"), 0);
-    EXPECT_EQ(webglfake::uploadsPastTheEnd(), 0);
 }
 
 // One pair of more vertices than the array holds: GL's out-of-memory error,
@@ -579,23 +584,61 @@ TEST_F(GlLayer, StopsAskingAWebGlThatAlwaysHasAnError) {
     EXPECT_EQ(errors(), std::vector<GLenum>{GL_INVALID_OPERATION});
 }
 
-// The program's link is asked for only once WebGL has reported an error,
-// and a failed link is told once.
-TEST_F(GlLayer, AsksForTheLinkOnlyOnTheWayToAnError) {
+// A program's link is asked for only once WebGL has reported an error, and
+// a failed link of either program is told once, by what the program draws.
+TEST_F(GlLayer, AsksForTheLinksOnlyOnTheWayToAnErrorAndTellsAFailureOnce) {
     EXPECT_FALSE(glLayerAskWebGl());
     EXPECT_EQ(count("glGetProgramiv"), 0);
 
-    webglfake::setLinkStatus(false);
-    testing::internal::CaptureStderr();
-    for (int i = 0; i < 2; ++i) {
-        webglfake::queueError(GL_INVALID_OPERATION);
-        EXPECT_TRUE(glLayerAskWebGl());
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    struct Case {
+        const char* failing;  // the attribute of the program that does not link
+        const char* told;
+        const char* notTold;
+    };
+    const Case cases[] = {
+        {"position", "program that draws the frames did not link: the fake's link failure", "onto the canvas"},
+        {"corner", "program that draws the picture onto the canvas did not link: the fake's link failure",
+         "the frames"},
+    };
+    for (const Case& test : cases) {
+        webglfake::setLinkStatus(false, test.failing);
+        glLayerShutDown();
+        glLayerSetUp(233, 207);
+        webglfake::reset();
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            webglfake::queueError(GL_INVALID_OPERATION);
+            EXPECT_TRUE(glLayerAskWebGl()) << test.failing;
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << test.failing;
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count("glGetProgramiv"), 4) << test.failing << ": both programs asked, at each error";
+        EXPECT_NE(told.find(test.told), std::string::npos) << told;
+        EXPECT_EQ(told.find("did not link"), told.rfind("did not link")) << "told more than once: " << told;
+        EXPECT_EQ(told.find(test.notTold), std::string::npos) << told;
     }
-    const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count("glGetProgramiv"), 2);
-    EXPECT_EQ(told.find("did not link"), told.rfind("did not link")) << told;
-    EXPECT_NE(told.find("did not link: the fake's link failure"), std::string::npos) << told;
+    webglfake::setLinkStatus(true);
+    startAfresh();
+}
+
+// 300 line strips, each its own draw, in one frame: more draws than the
+// batch holds, all drawn in order.
+TEST_F(GlLayer, DrawsMoreStripsInAFrameThanTheBatchHolds) {
+    constexpr int STRIPS = 300;
+    for (int i = 0; i < STRIPS; ++i) pair(GL_LINE_STRIP, 3, 10 * i);
+    glLayerEndFrame();
+    EXPECT_EQ(errors(), std::vector<GLenum>{});
+    const std::vector<DrawCall>& draws = webglfake::draws();
+    ASSERT_EQ(draws.size(), static_cast<size_t>(STRIPS));
+    for (int i = 0; i < STRIPS; ++i) {
+        ASSERT_EQ(draws[i].mode, static_cast<GLenum>(GL_LINE_STRIP)) << "strip " << i;
+        ASSERT_EQ(draws[i].vertices.size(), 3u) << "strip " << i;
+        for (int v = 0; v < 3; ++v) {
+            ASSERT_EQ(draws[i].vertices[v].position[0], static_cast<float>(10 * i + v)) << "strip " << i;
+            ASSERT_EQ(draws[i].vertices[v].position[1], static_cast<float>(v)) << "strip " << i;
+        }
+    }
+    EXPECT_GE(count("glBufferSubData"), 2) << "the draws did not cross the limit";
 }
 
 // ---- The window's picture on the canvas ----
@@ -603,10 +646,11 @@ TEST_F(GlLayer, AsksForTheLinkOnlyOnTheWayToAnError) {
 // The program draws into the picture, at its viewport; the picture is drawn
 // over the whole canvas, and the program's next draw is in the picture again.
 TEST_F(GlLayer, DrawsThePictureOverTheCanvasAndGoesBackToTheWindow) {
-    glLayerSetWindowSize(233, 207);
     glViewport(0, 0, 233, 207);
+    glColor3f(1.0f, 1.0f, 0.0f);
     pair(GL_POINTS, 1);
     glLayerPresent(466, 414);
+    glColor3f(0.0f, 0.5f, 1.0f);
     pair(GL_LINES, 2);
     glLayerEndFrame();
 
@@ -625,6 +669,15 @@ TEST_F(GlLayer, DrawsThePictureOverTheCanvasAndGoesBackToTheWindow) {
     EXPECT_EQ(draws[2].program, program.program);
     EXPECT_EQ(std::vector<GLint>(draws[2].viewport, draws[2].viewport + 4), (std::vector<GLint>{0, 0, 233, 207}));
     EXPECT_EQ(draws[2].vertices.at(1).position[0], 1.0f) << "the lines' vertices, read as the program's";
+    // Each vertex's own colour, before the canvas's draw and after it.
+    EXPECT_EQ(std::vector<float>(program.vertices.at(0).color, program.vertices.at(0).color + 3),
+              (std::vector<float>{1.0f, 1.0f, 0.0f}));
+    for (const webglfake::ShownVertex& vertex : draws[2].vertices) {
+        EXPECT_EQ(std::vector<float>(vertex.color, vertex.color + 3), (std::vector<float>{0.0f, 0.5f, 1.0f}))
+            << "a vertex after the canvas's draw";
+    }
+    EXPECT_EQ(canvas.texture, webglfake::textureNameOf(program.framebuffer)) << "the canvas shows another texture";
+    EXPECT_NE(canvas.texture, 0u);
 
     // Each window pixel a block of the nearest device pixels where the canvas
     // is larger; smoothed where it is smaller, so that no line is dropped.
@@ -634,12 +687,9 @@ TEST_F(GlLayer, DrawsThePictureOverTheCanvasAndGoesBackToTheWindow) {
     EXPECT_EQ(picture->minFilter, GL_LINEAR);
 }
 
-// The picture is the window's size from the first frame, and each new size
+// The picture is the window's size from the set-up, and each new size
 // makes it anew; a program that sets no viewport draws over the whole window.
-TEST(GlLayerWindow, ThePictureIsTheWindowsSizeAndSoIsTheFirstViewport) {
-    glLayerReset();
-    webglfake::reset();
-    glLayerSetWindowSize(233, 207);
+TEST_F(GlLayer, ThePictureIsTheWindowsSizeAndSoIsTheFirstViewport) {
     glBegin(GL_POINTS);
     glVertex2i(0, 0);
     glEnd();
@@ -654,27 +704,102 @@ TEST(GlLayerWindow, ThePictureIsTheWindowsSizeAndSoIsTheFirstViewport) {
     EXPECT_EQ(std::make_pair(picture->width, picture->height), std::make_pair(640, 480));
 }
 
-// The first GL call of a program (or after a reset) makes WebGL's objects:
-// the two shader programs, the two buffers (the batch's at its full size),
-// the picture and its framebuffer, asking WebGL nothing back; later calls
-// make nothing.
-TEST(GlLayerStart, MakesEverythingAtTheFirstCallWithoutWaiting) {
-    glLayerReset();
+// Before the set-up GL's calls keep their state and reach no WebGL; the
+// set-up makes everything at once, asking WebGL nothing back, and later
+// calls make nothing; the shut-down deletes all it made.
+TEST_F(GlLayer, MakesNothingBeforeItsSetUpEverythingAtItAndDeletesEverythingAtItsShutDown) {
+    glLayerShutDown();
+    webglfake::restoreContext();
     webglfake::reset();
     glClearColor(0, 0, 0, 0);
-    const std::vector<std::string> first = webglfake::calls();
-    glClearColor(0, 0, 0, 0);
-    std::vector<std::string> both = first;
-    both.push_back("glClearColor");
-    EXPECT_EQ(webglfake::calls(), both);
+    glClear(GL_COLOR_BUFFER_BIT);
+    pair(GL_POINTS, 3);
+    glViewport(0, 0, 5, 5);
+    glDisable(GL_DEPTH_TEST);
+    glLayerEndFrame();
+    glLayerPresent(10, 10);
+    EXPECT_FALSE(glLayerAskWebGl());
+    EXPECT_EQ(webglfake::calls(), std::vector<std::string>{}) << "WebGL called before the set-up";
 
-    auto made = [&first](const std::string& call) { return std::count(first.begin(), first.end(), call); };
-    EXPECT_EQ(made("glLinkProgram"), 2);
-    EXPECT_EQ(made("glBufferData"), 2);
-    EXPECT_EQ(made("glTexImage2D"), 1);
-    EXPECT_EQ(made("glFramebufferTexture2D"), 1);
-    EXPECT_EQ(first.back(), "glClearColor");
-    for (const std::string& call : first) EXPECT_NE(call.rfind("glGet", 0), 0u) << call << " waits for WebGL";
+    glLayerSetUp(233, 207);
+    const std::vector<std::string> made = webglfake::calls();
+    auto calls = [&made](const std::string& call) { return std::count(made.begin(), made.end(), call); };
+    EXPECT_EQ(calls("glLinkProgram"), 2);
+    EXPECT_EQ(calls("glCompileShader"), 4);
+    EXPECT_EQ(calls("glBufferData"), 2);
+    EXPECT_EQ(calls("glTexImage2D"), 1);
+    EXPECT_EQ(calls("glFramebufferTexture2D"), 1);
+    EXPECT_EQ(calls("glDrawArrays"), 0) << "the batch before the set-up was drawn";
+    for (const std::string& call : made) EXPECT_NE(call.rfind("glGet", 0), 0u) << call << " waits for WebGL";
+    EXPECT_EQ(webglfake::objectsMade(), 10);
+    const int madeAtTheSetUp = webglfake::objectsMade();
+
+    webglfake::reset();
+    glClearColor(0, 0, 0, 0);
+    pair(GL_LINES, 2);
+    glLayerEndFrame();
+    glLayerPresent(466, 414);
+    glLayerSetWindowSize(300, 300);
+    EXPECT_EQ(webglfake::objectsMade(), madeAtTheSetUp) << "made again after the set-up";
+    EXPECT_EQ(webglfake::draws().size(), 2u);
+
+    glLayerShutDown();
+    EXPECT_EQ(webglfake::liveObjects(), 0) << "left in WebGL after the shut-down";
+    webglfake::reset();
+    pair(GL_POINTS, 1);
+    glLayerEndFrame();
+    EXPECT_EQ(webglfake::calls(), std::vector<std::string>{}) << "WebGL called after the shut-down";
+    startAfresh();
+}
+
+// WebGL taken away and given back: the layer makes its objects again in the
+// new context and sends it the GL state the program had set; the program
+// draws on with its matrices, colour and point size as they were.
+TEST_F(GlLayer, MakesItselfAgainInAContextGivenBackWithTheProgramsState) {
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glClearDepth(0.5);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_DITHER);
+    glViewport(10, 20, 200, 180);
+    glMatrixMode(GL_PROJECTION);
+    glTranslatef(1, 2, 3);
+    glMatrixMode(GL_MODELVIEW);
+    glScalef(2, 2, 2);
+    glColor3f(1.0f, 0.5f, 0.0f);
+    glPointSize(3.0f);
+    auto drawAPoint = [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_POINTS);
+        glVertex2i(5, 7);
+        glEnd();
+        glLayerEndFrame();
+        glLayerPresent(466, 414);
+    };
+    drawAPoint();
+    const DrawCall before = webglfake::draws().at(0);
+
+    webglfake::loseContext();
+    glLayerContextLost();
+    webglfake::restoreContext();
+    webglfake::reset();
+    glLayerSetUp(233, 207);
+    EXPECT_EQ(webglfake::objectsMade(), 10) << "the objects made again";
+    const std::vector<std::string> sent = webglfake::calls();
+    for (const char* call : {"glClearColor", "glClearDepthf", "glViewport", "glVertexAttrib1f"}) {
+        EXPECT_NE(std::find(sent.begin(), sent.end(), call), sent.end()) << call << " not sent again";
+    }
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "glDisable"), 2) << "the two capabilities disabled";
+
+    drawAPoint();
+    ASSERT_EQ(webglfake::draws().size(), 2u);
+    const DrawCall& after = webglfake::draws()[0];
+    EXPECT_EQ(std::vector<GLint>(after.viewport, after.viewport + 4), (std::vector<GLint>{10, 20, 200, 180}));
+    EXPECT_EQ(after.pointSize, 3.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after.vertices.at(0).position[i], before.vertices.at(0).position[i]) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(after.vertices.at(0).color[i], before.vertices.at(0).color[i]) << i;
+    EXPECT_EQ(after.vertices.at(0).color[1], 0.5f);
+    EXPECT_EQ(webglfake::draws()[1].framebuffer, 0u) << "the picture onto the canvas";
+    EXPECT_FALSE(glLayerAskWebGl()) << "the lost context heard as the program's error";
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include "browser.h"
 #include "browser_fake.h"
 #include "gl_layer.h"
+#include "glut_testing.h"
 #include "webgl_fake.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,8 +60,9 @@ class Glut : public ::testing::Test {
 protected:
     void SetUp() override {
         glutBrowserReset();
-        glLayerReset();
+        glLayerShutDown();
         browserfake::reset();
+        webglfake::restoreContext();
         webglfake::reset();
         webglfake::clearErrors();
         heard.clear();
@@ -67,6 +70,9 @@ protected:
         swapsInDisplay = true;
         readsErrorsInDisplay = false;
     }
+
+    // WebGL refuses nothing GLUT and the layer do.
+    void TearDown() override { EXPECT_EQ(webglfake::complaints(), std::vector<std::string>{}); }
 
     static void start(bool withReshape = true) {
         glutInitWindowSize(233, 207);
@@ -94,7 +100,7 @@ TEST_F(Glut, ReshapesBeforeTheFirstDisplayAndShowsItAtThatFrame) {
 // Without a reshape callback GLUT sets the viewport to the window.
 TEST_F(Glut, ReshapesByTheViewportWithoutACallback) {
     start(false);
-    glutReshapeWindow(300, 100);
+    webReshapeWindow(300, 100);
     webglfake::reset();
     browserfake::runFrame();
     EXPECT_EQ(heard, std::vector<std::string>{"display"});
@@ -123,7 +129,7 @@ TEST_F(Glut, ReshapesOnceAFrameAndOnlyOnAChangeOfSize) {
     for (const Case& test : cases) {
         heard.clear();
         browser().windowSizesTold.clear();
-        for (const auto& [width, height] : test.sizes) glutReshapeWindow(width, height);
+        for (const auto& [width, height] : test.sizes) webReshapeWindow(width, height);
         browserfake::runFrame();
         EXPECT_EQ(heard, test.heard) << test.what;
         EXPECT_EQ(browser().windowSizesTold.size(), test.heard.empty() || test.sizes.size() == 2 ? 0u : 1u)
@@ -242,7 +248,7 @@ TEST_F(Glut, HoldsEverythingBackWhileWebGlIsAway) {
         else
             browser().lost = true;
         glutBrowserKey("x", false, false, false);
-        glutReshapeWindow(300, 300);
+        webReshapeWindow(300, 300);
         webShowFrame();
         browserfake::runFrame();
         browserfake::runIdleTimer();
@@ -265,7 +271,7 @@ TEST_F(Glut, LeavesTheLastPictureOnceTheWindowIsDestroyed) {
     webglfake::reset();
     heard.clear();
     glutBrowserKey("x", false, false, false);
-    glutReshapeWindow(300, 300);
+    webReshapeWindow(300, 300);
     glutSwapBuffers();
     webShowFrame();
     EXPECT_FALSE(browserfake::runFrame());
@@ -289,9 +295,89 @@ TEST_F(Glut, DrawsTheLastFrameAgainWhenThePageAsks) {
     EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 699, 621}));
 }
 
-TEST_F(Glut, EndsTheProgramWithAMessageWithoutWebGl) {
+// The page is told first, then the program ends as a native GLUT does
+// without a display.
+TEST_F(Glut, TellsThePageAndEndsTheProgramWithAMessageWithoutWebGl) {
     browser().givesContext = false;
-    EXPECT_EXIT(glutCreateWindow("Pimbosk"), ::testing::ExitedWithCode(1), "this page's canvas has no WebGL");
+    EXPECT_EXIT(glutCreateWindow("Pimbosk"), ::testing::ExitedWithCode(1),
+                ::testing::AllOf(::testing::HasSubstr("the page told: no WebGL\n"),
+                                 ::testing::HasSubstr("this page's canvas has no WebGL")));
+}
+
+// The window is GLUT's from its creation to its destruction: no WebGL
+// object before it, none left after it.
+TEST_F(Glut, MakesWebGlsObjectsWithTheWindowAndDeletesThemWithIt) {
+    glClearColor(0, 0, 0, 0);
+    display();
+    EXPECT_EQ(webglfake::calls(), std::vector<std::string>{}) << "WebGL called before the window";
+    heard.clear();
+    start();
+    EXPECT_EQ(webglfake::objectsMade(), 10);
+    EXPECT_EQ(webglCalls("glLinkProgram"), 2) << "linked before the first frame";
+    EXPECT_TRUE(heard.empty());
+    browserfake::runFrame();
+    EXPECT_EQ(webglfake::objectsMade(), 10) << "made again at the first frame";
+    glutDestroyWindow(1);
+    EXPECT_EQ(webglfake::liveObjects(), 0);
+}
+
+// WebGL taken away after six frames at 300 x 300: the page is told, and when
+// WebGL is given back the layer is set up again, the window reshaped at the
+// size it had and displayed at once, its picture drawn onto the canvas in
+// the same task; keys reach the program again at once.
+TEST_F(Glut, GivesWebGlBackToTheProgramAsItWasWithoutAFrame) {
+    start();
+    browserfake::runFrame();
+    webReshapeWindow(300, 300);
+    browserfake::runFrame();
+    for (int i = 0; i < 6; ++i) glutBrowserKey("x", false, false, false);
+    browserfake::runFrame();
+
+    webglfake::loseContext();
+    browser().lost = true;
+    glutBrowserContextLost();
+    EXPECT_EQ(browser().webglTold, std::vector<std::string>{"away"});
+    EXPECT_FALSE(browser().frameRequested);
+    EXPECT_FALSE(browser().idleTimerOn);
+
+    webglfake::restoreContext();
+    webglfake::reset();
+    browser().lost = false;
+    heard.clear();
+    glutBrowserContextRestored();
+    EXPECT_EQ(browser().webglTold, (std::vector<std::string>{"away", "back"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"reshape 300x300", "display"}));
+    EXPECT_EQ(webglfake::objectsMade(), 10) << "the layer's objects made again";
+    ASSERT_EQ(framesOnTheCanvas(), 1) << "the picture not drawn onto the canvas at once";
+    const webglfake::Texture* picture = webglfake::textureOf(webglfake::draws().front().framebuffer);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(std::make_pair(picture->width, picture->height), std::make_pair(300, 300));
+    EXPECT_FALSE(browser().frameRequested) << "a frame asked for with nothing to do";
+
+    heard.clear();
+    glutBrowserKey("z", false, false, false);
+    EXPECT_EQ(heard, std::vector<std::string>{"key 122 at 0,0"});
+    // A second restore, or one with no loss, does nothing.
+    heard.clear();
+    glutBrowserContextRestored();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(browser().webglTold.size(), 2u);
+}
+
+// A window destroyed while WebGL was away stays destroyed when it comes back.
+TEST_F(Glut, LeavesADestroyedWindowAloneWhenWebGlComesBack) {
+    start();
+    browserfake::runFrame();
+    webglfake::loseContext();
+    glutBrowserContextLost();
+    glutDestroyWindow(1);
+    webglfake::restoreContext();
+    webglfake::reset();
+    heard.clear();
+    glutBrowserContextRestored();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(webglfake::calls(), std::vector<std::string>{});
+    EXPECT_EQ(browser().webglTold, std::vector<std::string>{"away"});
 }
 
 }  // namespace

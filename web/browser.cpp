@@ -1,11 +1,29 @@
 // The browser's side of the browser build's GLUT, over Emscripten's html5.h:
 // the page's canvas "#view" and its WebGL context, the keys of the whole
-// page, the mouse over the canvas, the animation frame and a timer; and the
-// program's exit(), which must end the runtime that GLUT's loop keeps alive.
+// page, the mouse over the canvas, WebGL taken away and given back, the
+// animation frame and a timer; the page's hooks; and the program's exit(),
+// which must end the runtime that GLUT's loop keeps alive.
 #include "browser.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+
+// The page's hooks, where it has them (web/page.html.in).
+EM_JS(void, tellPageWindowSize, (int width, int height), {
+    if (Module['windowSized']) Module['windowSized'](width, height);
+});
+EM_JS(void, tellPageToKeepPicture, (), {
+    if (Module['keepPicture']) Module['keepPicture']();
+});
+EM_JS(void, tellPageWebGlAway, (), {
+    if (Module['webglAway']) Module['webglAway']();
+});
+EM_JS(void, tellPageWebGlBack, (), {
+    if (Module['webglBack']) Module['webglBack']();
+});
+EM_JS(void, tellPageNoWebGl, (), {
+    if (Module['noWebGL']) Module['noWebGL']();
+});
 
 namespace {
 
@@ -35,7 +53,7 @@ EM_BOOL onMouseMove(int /*type*/, const EmscriptenMouseEvent* event, void* /*dat
     double width = 0.0;
     double height = 0.0;
     emscripten_get_element_css_size(CANVAS, &width, &height);
-    glutBrowserMouse(event->targetX, event->targetY, width, height);
+    glutBrowserMouse(static_cast<double>(event->targetX), static_cast<double>(event->targetY), width, height);
     return EM_FALSE;
 }
 
@@ -45,18 +63,15 @@ EM_BOOL onContextLost(int /*type*/, const void* /*reserved*/, void* /*data*/) {
     return EM_TRUE;
 }
 
+EM_BOOL onContextRestored(int /*type*/, const void* /*reserved*/, void* /*data*/) {
+    glutBrowserContextRestored();
+    return EM_FALSE;
+}
+
 void onIdle(void* /*data*/) {
     browser.idleTimer = 0;
     glutBrowserIdle();
 }
-
-// The page's hooks, where it has them.
-EM_JS(void, tellPageWindowSize, (int width, int height), {
-    if (Module['windowSized']) Module['windowSized'](width, height);
-});
-EM_JS(void, tellPageToKeepPicture, (), {
-    if (Module['keepPicture']) Module['keepPicture']();
-});
 
 }  // namespace
 
@@ -82,6 +97,7 @@ void browserListen(bool on) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on ? onKeyDown : nullptr);
     emscripten_set_mousemove_callback(CANVAS, nullptr, EM_FALSE, on ? onMouseMove : nullptr);
     emscripten_set_webglcontextlost_callback(CANVAS, nullptr, EM_FALSE, on ? onContextLost : nullptr);
+    emscripten_set_webglcontextrestored_callback(CANVAS, nullptr, EM_FALSE, on ? onContextRestored : nullptr);
 }
 
 void browserRequestFrame() { browser.frame = emscripten_request_animation_frame(onFrame, nullptr); }
@@ -103,11 +119,17 @@ void browserCancelIdleTimer() {
 
 void browserCanvasSize(int& width, int& height) { emscripten_get_canvas_element_size(CANVAS, &width, &height); }
 
+void browserRunForever() { emscripten_exit_with_live_runtime(); }
+
 void browserTellWindowSize(int width, int height) { tellPageWindowSize(width, height); }
 
 void browserKeepPicture() { tellPageToKeepPicture(); }
 
-void browserRunForever() { emscripten_exit_with_live_runtime(); }
+void browserTellWebGlAway() { tellPageWebGlAway(); }
+
+void browserTellWebGlBack() { tellPageWebGlBack(); }
+
+void browserTellNoWebGl() { tellPageNoWebGl(); }
 
 // The program's exit() (linked with --wrap=exit). GLUT's loop keeps the
 // runtime alive, so a plain exit() would stop only the callback it is called

@@ -1,7 +1,8 @@
-// The seam between the browser build's GLUT (glut.cpp) and the browser
-// (browser.cpp, over Emscripten's html5.h): what GLUT asks of the page's
-// canvas and events, and the events it hears back. The unit tests put a
-// recording browser in browser.cpp's place.
+// Every crossing between the page, the browser's side of the browser build
+// (browser.cpp, over Emscripten's html5.h) and its GLUT (glut.cpp): what GLUT
+// asks of the browser and of the page, the events the browser tells GLUT,
+// and what the page's own script calls. The unit tests put a recording
+// browser in browser.cpp's place.
 #pragma once
 
 // ---- What GLUT asks of the browser ----
@@ -12,7 +13,8 @@
 bool browserCreateContext();
 // Whether WebGL has been taken away; answered without waiting for WebGL.
 bool browserContextLost();
-// Starts or stops hearing the keys, the mouse over the canvas and the loss of WebGL.
+// Starts or stops hearing the keys, the mouse over the canvas, and WebGL
+// taken away and given back.
 void browserListen(bool on);
 // glutBrowserFrame() at the next animation frame.
 void browserRequestFrame();
@@ -22,13 +24,25 @@ void browserStartIdleTimer(double milliseconds);
 void browserCancelIdleTimer();
 // The canvas's drawing buffer, in device pixels.
 void browserCanvasSize(int& width, int& height);
-// Tells the page the window's size: it lays out the canvas for it.
-void browserTellWindowSize(int width, int height);
-// Asks the page to keep a copy of the canvas as it is now drawn, to show
-// while WebGL is away.
-void browserKeepPicture();
 // Returns to the browser for good, the runtime kept alive: GLUT's main loop.
 void browserRunForever();
+
+// ---- What GLUT tells the page (the page's Module hooks) ----
+
+// The window's size, when it opens and at each change, just before the
+// program draws at that size: the page lays out the canvas for it
+// (windowSized).
+void browserTellWindowSize(int width, int height);
+// The program has been idle a while and the canvas is drawn: the page keeps
+// a copy of it to show while WebGL is away (keepPicture).
+void browserKeepPicture();
+// WebGL taken away: the page shows the kept picture (webglAway).
+void browserTellWebGlAway();
+// WebGL given back: the page shows the canvas again, which GLUT draws at
+// once (webglBack).
+void browserTellWebGlBack();
+// The canvas has no WebGL: the page says so in the picture's place (noWebGL).
+void browserTellNoWebGl();
 
 // ---- What the browser tells GLUT ----
 
@@ -39,16 +53,13 @@ void glutBrowserKey(const char* key, bool ctrl, bool alt, bool meta);
 void glutBrowserMouse(double x, double y, double cssWidth, double cssHeight);
 void glutBrowserIdle();
 void glutBrowserContextLost();
+void glutBrowserContextRestored();
 
-// ---- GLUT's own, for the tests ----
-
-// GLUT's character for a key the browser names, or -1 if GLUT gives it no character.
-int glutKeyCharacter(const char* key);
-// Starts GLUT afresh: no window, no callback, nothing pending.
-void glutBrowserReset();
-
-// ---- What the page calls ----
+// ---- What the page calls (exported to its script) ----
 
 // Draws the window's last frame onto the canvas again, after the page has
 // laid the canvas out anew (which empties its drawing buffer).
 extern "C" void webShowFrame();
+// The reader's size buttons: the window takes width x height at the next
+// frame, reshaped and displayed as GLUT does for any change of size.
+extern "C" void webReshapeWindow(int width, int height);

@@ -10,6 +10,11 @@
 // device pixels, with one textured draw (glLayerPresent). Nothing on a
 // frame's path waits for WebGL: its errors are asked for between frames
 // (glLayerAskWebGl) and kept for the program's next glGetError.
+//
+// GLUT sets the layer up when it opens the window and again when WebGL is
+// given back, and shuts it down with the window. The GL state the program
+// sets is kept here, so that a new context gets all of it again; before the
+// set-up and while WebGL is away the calls change that state and draw nothing.
 #include "gl_layer.h"
 #include "gl_matrix.h"
 #include "webgl.h"
@@ -20,7 +25,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -30,6 +37,15 @@ constexpr int MAX_DRAWS = 256;
 // Every error GL can leave pending for the calls here, each at most once,
 // and WebGL's own.
 constexpr int MAX_PENDING_ERRORS = 8;
+// What WebGL's getError answers once when the context is lost: the
+// browser's doing, which GLUT hears as an event, not the program's error.
+constexpr GLenum CONTEXT_LOST_WEBGL = 0x9242;
+
+// The capabilities WebGL has, with the same meaning as GL's.
+constexpr GLenum WEBGL_CAPABILITIES[] = {GL_BLEND,           GL_CULL_FACE,           GL_DEPTH_TEST,
+                                         GL_DITHER,          GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                         GL_SAMPLE_COVERAGE, GL_SCISSOR_TEST,        GL_STENCIL_TEST};
+constexpr int WEBGL_CAPABILITY_COUNT = static_cast<int>(std::size(WEBGL_CAPABILITIES));
 
 struct Vertex {
     ClipPoint position;
@@ -42,7 +58,8 @@ struct Draw {
     GLfloat pointSize;
 };
 
-// What the program has asked for: GL's state as its calls set it.
+// What the program has asked for: GL's state as its calls set it, kept
+// for each new WebGL context.
 struct Requested {
     Matrix modelView = identityMatrix();
     Matrix projection = identityMatrix();
@@ -52,20 +69,22 @@ struct Requested {
     bool modelViewProjectionStale = false;
     float color[3] = {1.0f, 1.0f, 1.0f};
     float pointSize = 1.0f;
+    float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float clearDepth = 1.0f;
+    bool disabled[WEBGL_CAPABILITY_COUNT] = {};
 };
 
 // The batch: vertices[0, vertexCount), draws[0, drawCount), and the pair
-// that is open, if any, from blockFirst. The arrays themselves are kept
-// apart: only what the counts cover is ever read.
+// that is open, if any, from blockFirst. Only what the counts cover is read.
 struct Batch {
     int vertexCount = 0;
     int drawCount = 0;
     bool insidePair = false;
     GLenum openMode = GL_POINTS;
     int blockFirst = 0;
+    Vertex vertices[MAX_VERTICES];
+    Draw draws[MAX_DRAWS];
 };
-Vertex vertices[MAX_VERTICES];
-Draw draws[MAX_DRAWS];
 
 // GL's errors the layer itself has found, each at most once, in order.
 struct Errors {
@@ -73,19 +92,24 @@ struct Errors {
     int count = 0;
 };
 
-// WebGL's side, made before the first frame: the program and buffer the
-// batch is drawn with, and the window's picture with what draws it on the
-// canvas. The batch's buffer is made at its full size, so that no draw
-// allocates.
-struct WebGlObjects {
-    bool prepared = false;
-    bool linkFailureTold = false;
+// A program of two shaders, kept with them: a failed link is told with
+// what the compiler said of each.
+struct ShaderProgram {
     GLuint program = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
+    bool failureTold = false;
+};
+
+// WebGL's side, made at the set-up: the program and buffer the batch is
+// drawn with, and the window's picture with what draws it on the canvas.
+// The batch's buffer is made at its full size, so that no draw allocates.
+struct WebGlObjects {
+    bool ready = false;
+    ShaderProgram batchProgram;
     GLuint buffer = 0;
     float sentPointSize = 0.0f;
-    GLuint presentProgram = 0;
+    ShaderProgram presentProgram;
     GLuint cornerBuffer = 0;
     GLuint picture = 0;
     GLuint framebuffer = 0;
@@ -100,20 +124,24 @@ struct Window {
     GLint viewport[4] = {};
 };
 
-// The layer's whole state, one struct a concern; glLayerReset() starts each afresh.
-Requested requested;
-Batch batch;
-Errors errors;
-WebGlObjects webgl;
-Window window;
+// The layer's whole state, one struct a concern; the batch's arrays last,
+// where a write past them leaves the struct.
+struct Layer {
+    Requested requested;
+    Errors errors;
+    WebGlObjects webgl;
+    Window window;
+    Batch batch;
+};
+Layer layer;
 
 enum Attribute : GLuint { POSITION, COLOR, POINT_SIZE };
 
 // The matrix that glMatrixMode chose.
 Matrix& currentMatrix() {
-    if (requested.matrixMode == GL_PROJECTION) return requested.projection;
-    if (requested.matrixMode == GL_TEXTURE) return requested.texture;
-    return requested.modelView;
+    if (layer.requested.matrixMode == GL_PROJECTION) return layer.requested.projection;
+    if (layer.requested.matrixMode == GL_TEXTURE) return layer.requested.texture;
+    return layer.requested.modelView;
 }
 
 // Positions arrive in clip space: GL's whole transform has already been done.
@@ -169,17 +197,17 @@ constexpr float CANVAS_CORNERS[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f
 constexpr int CORNER_COUNT = 4;
 
 void recordError(GLenum error) {
-    for (int i = 0; i < errors.count; ++i) {
-        if (errors.pending[i] == error) return;
+    for (int i = 0; i < layer.errors.count; ++i) {
+        if (layer.errors.pending[i] == error) return;
     }
-    if (errors.count < MAX_PENDING_ERRORS) errors.pending[errors.count++] = error;
+    if (layer.errors.count < MAX_PENDING_ERRORS) layer.errors.pending[layer.errors.count++] = error;
 }
 
 // Only vertices and colours may come between glBegin and glEnd; anything else
 // there is ignored with GL_INVALID_OPERATION.
 bool refusedInsidePair() {
-    if (batch.insidePair) recordError(GL_INVALID_OPERATION);
-    return batch.insidePair;
+    if (layer.batch.insidePair) recordError(GL_INVALID_OPERATION);
+    return layer.batch.insidePair;
 }
 
 GLuint compileShader(GLenum type, const char* source) {
@@ -189,25 +217,64 @@ GLuint compileShader(GLenum type, const char* source) {
     return shader;
 }
 
-// A program of two shaders, to be linked once its attributes are bound.
-GLuint programOf(GLuint vertexShader, GLuint fragmentShader) {
-    const GLuint program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, vertexShader);
-    emscripten_glAttachShader(program, fragmentShader);
-    return program;
+struct AttributeName {
+    Attribute index;
+    const char* name;
+};
+
+// Compiled and linked, its attributes bound first. Nothing here waits for
+// the compiler: the link's result is asked for only once WebGL reports an
+// error (reportIfUnlinked).
+ShaderProgram makeProgram(const char* vertexSource, const char* fragmentSource,
+                          std::initializer_list<AttributeName> attributes) {
+    ShaderProgram made;
+    made.vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
+    made.fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    made.program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(made.program, made.vertexShader);
+    emscripten_glAttachShader(made.program, made.fragmentShader);
+    for (const AttributeName& attribute : attributes)
+        emscripten_glBindAttribLocation(made.program, attribute.index, attribute.name);
+    emscripten_glLinkProgram(made.program);
+    return made;
 }
 
-// The picture's pixels at the window's size; WebGL starts them black.
+void deleteProgram(const ShaderProgram& made) {
+    emscripten_glDeleteProgram(made.program);
+    emscripten_glDeleteShader(made.vertexShader);
+    emscripten_glDeleteShader(made.fragmentShader);
+}
+
+// A program that did not link is told once, with what the compiler said.
+void reportIfUnlinked(ShaderProgram& made, const char* what) {
+    GLint linked = GL_FALSE;
+    emscripten_glGetProgramiv(made.program, GL_LINK_STATUS, &linked);
+    if (linked || made.failureTold) return;
+    made.failureTold = true;
+    char log[512] = "";
+    emscripten_glGetProgramInfoLog(made.program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "The GL layer's program %s did not link: %s\n", what, log);
+    for (GLuint shader : {made.vertexShader, made.fragmentShader}) {
+        log[0] = '\0';
+        emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (log[0] != '\0') std::fprintf(stderr, "Shader: %s\n", log);
+    }
+}
+
+// The picture's pixels at the window's size; WebGL starts them black. The
+// picture is the only texture, so it stays bound.
 void sizePicture() {
-    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, window.width, window.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                            nullptr);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, layer.window.width, layer.window.height, 0, GL_RGBA,
+                            GL_UNSIGNED_BYTE, nullptr);
 }
 
 // What the program's draws use, bound again after each drawing onto the canvas.
 void bindForTheProgram() {
+    const WebGlObjects& webgl = layer.webgl;
+    const GLint* viewport = layer.window.viewport;
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, webgl.framebuffer);
-    emscripten_glViewport(window.viewport[0], window.viewport[1], window.viewport[2], window.viewport[3]);
-    emscripten_glUseProgram(webgl.program);
+    emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    emscripten_glUseProgram(webgl.batchProgram.program);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
     emscripten_glEnableVertexAttribArray(COLOR);
     emscripten_glVertexAttribPointer(POSITION, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -216,29 +283,18 @@ void bindForTheProgram() {
                                      reinterpret_cast<const void*>(offsetof(Vertex, color)));
 }
 
-// Nothing here waits for the compiler: the link's result is asked for only
-// once WebGL reports an error (reportProgramProblems).
-void prepare() {
-    if (webgl.prepared) return;
-    webgl.prepared = true;
-    webgl.vertexShader = compileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
-    webgl.fragmentShader = compileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    webgl.program = programOf(webgl.vertexShader, webgl.fragmentShader);
-    emscripten_glBindAttribLocation(webgl.program, POSITION, "position");
-    emscripten_glBindAttribLocation(webgl.program, COLOR, "color");
-    emscripten_glBindAttribLocation(webgl.program, POINT_SIZE, "pointSize");
-    emscripten_glLinkProgram(webgl.program);
-    webgl.presentProgram = programOf(compileShader(GL_VERTEX_SHADER, PRESENT_VERTEX_SHADER),
-                                     compileShader(GL_FRAGMENT_SHADER, PRESENT_FRAGMENT_SHADER));
-    emscripten_glBindAttribLocation(webgl.presentProgram, POSITION, "corner");
-    emscripten_glLinkProgram(webgl.presentProgram);
+void makeObjects() {
+    WebGlObjects& webgl = layer.webgl;
+    webgl.batchProgram = makeProgram(VERTEX_SHADER, FRAGMENT_SHADER,
+                                     {{POSITION, "position"}, {COLOR, "color"}, {POINT_SIZE, "pointSize"}});
+    webgl.presentProgram = makeProgram(PRESENT_VERTEX_SHADER, PRESENT_FRAGMENT_SHADER, {{POSITION, "corner"}});
 
     emscripten_glGenBuffers(1, &webgl.cornerBuffer);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.cornerBuffer);
     emscripten_glBufferData(GL_ARRAY_BUFFER, sizeof CANVAS_CORNERS, CANVAS_CORNERS, GL_STATIC_DRAW);
     emscripten_glGenBuffers(1, &webgl.buffer);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
-    emscripten_glBufferData(GL_ARRAY_BUFFER, sizeof vertices, nullptr, GL_STREAM_DRAW);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, sizeof layer.batch.vertices, nullptr, GL_STREAM_DRAW);
 
     emscripten_glGenTextures(1, &webgl.picture);
     emscripten_glBindTexture(GL_TEXTURE_2D, webgl.picture);
@@ -250,47 +306,56 @@ void prepare() {
     emscripten_glGenFramebuffers(1, &webgl.framebuffer);
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, webgl.framebuffer);
     emscripten_glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, webgl.picture, 0);
-
     emscripten_glEnableVertexAttribArray(POSITION);
-    bindForTheProgram();
-    emscripten_glVertexAttrib1f(POINT_SIZE, requested.pointSize);
-    webgl.sentPointSize = requested.pointSize;
+    webgl.ready = true;
 }
 
-void reportProgramProblems() {
-    GLint linked = GL_FALSE;
-    emscripten_glGetProgramiv(webgl.program, GL_LINK_STATUS, &linked);
-    if (linked || webgl.linkFailureTold) return;
-    webgl.linkFailureTold = true;
-    char log[512] = "";
-    emscripten_glGetProgramInfoLog(webgl.program, sizeof log, nullptr, log);
-    std::fprintf(stderr, "The GL layer's shader program did not link: %s\n", log);
-    for (GLuint shader : {webgl.vertexShader, webgl.fragmentShader}) {
-        log[0] = '\0';
-        emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        if (log[0] != '\0') std::fprintf(stderr, "Shader: %s\n", log);
+// What the program has set so far, into a context that has none of it.
+void sendKeptState() {
+    const Requested& requested = layer.requested;
+    emscripten_glClearColor(requested.clearColor[0], requested.clearColor[1], requested.clearColor[2],
+                            requested.clearColor[3]);
+    emscripten_glClearDepthf(requested.clearDepth);
+    for (int i = 0; i < WEBGL_CAPABILITY_COUNT; ++i) {
+        if (requested.disabled[i]) emscripten_glDisable(WEBGL_CAPABILITIES[i]);
     }
+    bindForTheProgram();
+    emscripten_glVertexAttrib1f(POINT_SIZE, requested.pointSize);
+    layer.webgl.sentPointSize = requested.pointSize;
+}
+
+void deleteObjects() {
+    const WebGlObjects& webgl = layer.webgl;
+    deleteProgram(webgl.batchProgram);
+    deleteProgram(webgl.presentProgram);
+    const GLuint buffers[] = {webgl.buffer, webgl.cornerBuffer};
+    emscripten_glDeleteBuffers(2, buffers);
+    emscripten_glDeleteFramebuffers(1, &webgl.framebuffer);
+    emscripten_glDeleteTextures(1, &webgl.picture);
 }
 
 // Sends every finished draw in one upload; an open pair's vertices move to
-// the front of the array and stay in the batch.
+// the front of the array and stay in the batch. Without WebGL the draws go
+// nowhere, as in a lost context.
 void flush() {
+    Batch& batch = layer.batch;
     if (batch.drawCount == 0) return;
-    prepare();
-    const Draw& last = draws[batch.drawCount - 1];
-    emscripten_glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>((last.first + last.count) * sizeof(Vertex)),
-                               vertices);
-    for (int i = 0; i < batch.drawCount; ++i) {
-        const Draw& draw = draws[i];
-        if (draw.mode == GL_POINTS && draw.pointSize != webgl.sentPointSize) {
-            emscripten_glVertexAttrib1f(POINT_SIZE, draw.pointSize);
-            webgl.sentPointSize = draw.pointSize;
+    if (layer.webgl.ready) {
+        const Draw& last = batch.draws[batch.drawCount - 1];
+        emscripten_glBufferSubData(GL_ARRAY_BUFFER, 0,
+                                   static_cast<GLsizeiptr>((last.first + last.count) * sizeof(Vertex)), batch.vertices);
+        for (int i = 0; i < batch.drawCount; ++i) {
+            const Draw& draw = batch.draws[i];
+            if (draw.mode == GL_POINTS && draw.pointSize != layer.webgl.sentPointSize) {
+                emscripten_glVertexAttrib1f(POINT_SIZE, draw.pointSize);
+                layer.webgl.sentPointSize = draw.pointSize;
+            }
+            emscripten_glDrawArrays(draw.mode, draw.first, draw.count);
         }
-        emscripten_glDrawArrays(draw.mode, draw.first, draw.count);
     }
     batch.drawCount = 0;
     const int open = batch.insidePair ? batch.vertexCount - batch.blockFirst : 0;
-    std::memmove(vertices, vertices + batch.blockFirst, static_cast<size_t>(open) * sizeof(Vertex));
+    std::memmove(batch.vertices, batch.vertices + batch.blockFirst, static_cast<size_t>(open) * sizeof(Vertex));
     batch.blockFirst = 0;
     batch.vertexCount = open;
 }
@@ -327,6 +392,8 @@ int usableVertices(GLenum mode, int count) {
 bool joinable(GLenum drawn) { return drawn == GL_POINTS || drawn == GL_LINES || drawn == GL_TRIANGLES; }
 
 void addVertex(float x, float y, float z) {
+    Batch& batch = layer.batch;
+    Requested& requested = layer.requested;
     if (!batch.insidePair) return;  // GL leaves a vertex outside a pair undefined: it is dropped
     // A quad's fourth vertex brings two more: (a, b, c, d) is stored as (a, b, c) (a, c, d).
     const int needed = (batch.openMode == GL_QUADS && (batch.vertexCount - batch.blockFirst) % 6 == 3) ? 3 : 1;
@@ -343,17 +410,17 @@ void addVertex(float x, float y, float z) {
     vertex.position = transform(requested.modelViewProjection, x, y, z);
     std::memcpy(vertex.color, requested.color, sizeof requested.color);
     if (needed == 3) {
-        vertices[batch.vertexCount] = vertices[batch.vertexCount - 3];
-        vertices[batch.vertexCount + 1] = vertices[batch.vertexCount - 1];
+        batch.vertices[batch.vertexCount] = batch.vertices[batch.vertexCount - 3];
+        batch.vertices[batch.vertexCount + 1] = batch.vertices[batch.vertexCount - 1];
         batch.vertexCount += 2;
     }
-    vertices[batch.vertexCount++] = vertex;
+    batch.vertices[batch.vertexCount++] = vertex;
 }
 
 void changeMatrix(const Matrix& by) {
     if (refusedInsidePair()) return;
     currentMatrix() = multiply(currentMatrix(), by);
-    requested.modelViewProjectionStale = true;
+    layer.requested.modelViewProjectionStale = true;
 }
 
 // The capabilities of GL (up to 2.1) that the layer never turns on:
@@ -372,10 +439,13 @@ constexpr GLenum NEVER_ON[] = {
 // clang-format on
 constexpr int CLIP_PLANES = 6;
 constexpr int LIGHTS = 8;
-// The ones WebGL has, with the same meaning.
-constexpr GLenum WEBGL_CAPABILITIES[] = {GL_BLEND,           GL_CULL_FACE,           GL_DEPTH_TEST,
-                                         GL_DITHER,          GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE,
-                                         GL_SAMPLE_COVERAGE, GL_SCISSOR_TEST,        GL_STENCIL_TEST};
+// Where a capability is in WEBGL_CAPABILITIES, or -1.
+int webglCapability(GLenum capability) {
+    for (int i = 0; i < WEBGL_CAPABILITY_COUNT; ++i) {
+        if (WEBGL_CAPABILITIES[i] == capability) return i;
+    }
+    return -1;
+}
 
 bool listed(GLenum value, const GLenum* list, size_t length) {
     for (size_t i = 0; i < length; ++i) {
@@ -386,33 +456,45 @@ bool listed(GLenum value, const GLenum* list, size_t length) {
 
 }  // namespace
 
-void glLayerReset() {
-    requested = Requested{};
-    batch = Batch{};
-    errors = Errors{};
-    webgl = WebGlObjects{};
-    window = Window{};
+void glLayerSetUp(int width, int height) {
+    if (layer.webgl.ready) return;
+    layer.window.width = width;
+    layer.window.height = height;
+    // GL's first viewport is the whole window; later sizes leave it.
+    if (!layer.window.viewportSet) {
+        const GLint whole[4] = {0, 0, width, height};
+        std::memcpy(layer.window.viewport, whole, sizeof whole);
+        layer.window.viewportSet = true;
+    }
+    makeObjects();
+    sendKeptState();
+}
+
+void glLayerContextLost() { layer.webgl = WebGlObjects{}; }
+
+void glLayerShutDown() {
+    if (layer.webgl.ready) deleteObjects();
+    // Made anew in place: a temporary of the layer's size would not fit the
+    // WebAssembly's stack.
+    ::new (&layer) Layer();
 }
 
 void glLayerSetWindowSize(int width, int height) {
-    window.width = width;
-    window.height = height;
-    if (webgl.prepared) {
-        flush();
-        sizePicture();
-    }
-    // GL's first viewport is the whole window; later sizes leave it.
-    if (!window.viewportSet) glViewport(0, 0, width, height);
+    flush();
+    layer.window.width = width;
+    layer.window.height = height;
+    if (layer.webgl.ready) sizePicture();
 }
 
 void glLayerEndFrame() { flush(); }
 
 void glLayerPresent(int canvasWidth, int canvasHeight) {
     flush();
-    prepare();
+    const WebGlObjects& webgl = layer.webgl;
+    if (!webgl.ready) return;
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
-    emscripten_glUseProgram(webgl.presentProgram);
+    emscripten_glUseProgram(webgl.presentProgram.program);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.cornerBuffer);
     emscripten_glDisableVertexAttribArray(COLOR);
     emscripten_glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -421,20 +503,26 @@ void glLayerPresent(int canvasWidth, int canvasHeight) {
 }
 
 bool glLayerAskWebGl() {
-    if (!webgl.prepared) return false;
+    WebGlObjects& webgl = layer.webgl;
+    if (!webgl.ready) return false;
     bool found = false;
     // WebGL keeps one flag an error, and answers one a question.
     for (int asked = 0; asked < MAX_PENDING_ERRORS; ++asked) {
         const GLenum error = emscripten_glGetError();
         if (error == GL_NO_ERROR) break;
+        if (error == CONTEXT_LOST_WEBGL) continue;
         recordError(error);
         found = true;
     }
-    if (found) reportProgramProblems();
-    return errors.count > 0;
+    if (found) {
+        reportIfUnlinked(webgl.batchProgram, "that draws the frames");
+        reportIfUnlinked(webgl.presentProgram, "that draws the picture onto the canvas");
+    }
+    return layer.errors.count > 0;
 }
 
 void glBegin(GLenum mode) {
+    Batch& batch = layer.batch;
     if (refusedInsidePair()) return;
     if (mode >= std::size(MODE_RULES)) {
         recordError(GL_INVALID_ENUM);
@@ -447,6 +535,7 @@ void glBegin(GLenum mode) {
 }
 
 void glEnd() {
+    Batch& batch = layer.batch;
     if (!batch.insidePair) {
         recordError(GL_INVALID_OPERATION);
         return;
@@ -456,12 +545,13 @@ void glEnd() {
     batch.vertexCount = batch.blockFirst + count;
     if (count == 0) return;
     const GLenum mode = MODE_RULES[batch.openMode].drawn;
-    Draw* last = batch.drawCount > 0 ? &draws[batch.drawCount - 1] : nullptr;
-    if (last && joinable(mode) && last->mode == mode && (mode != GL_POINTS || last->pointSize == requested.pointSize) &&
+    const float pointSize = layer.requested.pointSize;
+    Draw* last = batch.drawCount > 0 ? &batch.draws[batch.drawCount - 1] : nullptr;
+    if (last && joinable(mode) && last->mode == mode && (mode != GL_POINTS || last->pointSize == pointSize) &&
         last->first + last->count == batch.blockFirst) {
         last->count += count;
     } else {
-        draws[batch.drawCount++] = {mode, batch.blockFirst, count, requested.pointSize};
+        batch.draws[batch.drawCount++] = {mode, batch.blockFirst, count, pointSize};
     }
 }
 
@@ -470,9 +560,9 @@ void glVertex2i(GLint x, GLint y) { addVertex(static_cast<float>(x), static_cast
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { addVertex(x, y, z); }
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
-    requested.color[0] = red;
-    requested.color[1] = green;
-    requested.color[2] = blue;
+    layer.requested.color[0] = red;
+    layer.requested.color[1] = green;
+    layer.requested.color[2] = blue;
 }
 
 void glPointSize(GLfloat size) {
@@ -481,13 +571,13 @@ void glPointSize(GLfloat size) {
         recordError(GL_INVALID_VALUE);
         return;
     }
-    requested.pointSize = size;
+    layer.requested.pointSize = size;
 }
 
 void glMatrixMode(GLenum mode) {
     if (refusedInsidePair()) return;
     if (mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE)
-        requested.matrixMode = mode;
+        layer.requested.matrixMode = mode;
     else
         recordError(GL_INVALID_ENUM);
 }
@@ -495,7 +585,7 @@ void glMatrixMode(GLenum mode) {
 void glLoadIdentity() {
     if (refusedInsidePair()) return;
     currentMatrix() = identityMatrix();
-    requested.modelViewProjectionStale = true;
+    layer.requested.modelViewProjectionStale = true;
 }
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { changeMatrix(translation(x, y, z)); }
@@ -518,32 +608,32 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     if (refusedInsidePair()) return;
     flush();
-    window.viewportSet = true;
-    window.viewport[0] = x;
-    window.viewport[1] = y;
-    window.viewport[2] = width;
-    window.viewport[3] = height;
-    emscripten_glViewport(x, y, width, height);
+    const GLint viewport[4] = {x, y, width, height};
+    std::memcpy(layer.window.viewport, viewport, sizeof viewport);
+    layer.window.viewportSet = true;
+    if (layer.webgl.ready) emscripten_glViewport(x, y, width, height);
 }
 
 void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     if (refusedInsidePair()) return;
-    prepare();
-    emscripten_glClearColor(red, green, blue, alpha);
+    const float color[4] = {red, green, blue, alpha};
+    std::memcpy(layer.requested.clearColor, color, sizeof color);
+    if (layer.webgl.ready) emscripten_glClearColor(red, green, blue, alpha);
 }
 
 void glClearDepth(GLclampd depth) {
     if (refusedInsidePair()) return;
-    prepare();
-    emscripten_glClearDepthf(static_cast<float>(depth < 0.0 ? 0.0 : (depth > 1.0 ? 1.0 : depth)));
+    layer.requested.clearDepth = static_cast<float>(depth < 0.0 ? 0.0 : (depth > 1.0 ? 1.0 : depth));
+    if (layer.webgl.ready) emscripten_glClearDepthf(layer.requested.clearDepth);
 }
 
 void glDisable(GLenum capability) {
     if (refusedInsidePair()) return;
-    if (listed(capability, WEBGL_CAPABILITIES, std::size(WEBGL_CAPABILITIES))) {
+    const int forwarded = webglCapability(capability);
+    if (forwarded >= 0) {
         flush();
-        prepare();
-        emscripten_glDisable(capability);
+        layer.requested.disabled[forwarded] = true;
+        if (layer.webgl.ready) emscripten_glDisable(capability);
     } else if (!listed(capability, NEVER_ON, std::size(NEVER_ON)) &&
                !(capability >= GL_CLIP_PLANE0 && capability < GL_CLIP_PLANE0 + CLIP_PLANES) &&
                !(capability >= GL_LIGHT0 && capability < GL_LIGHT0 + LIGHTS)) {
@@ -554,10 +644,9 @@ void glDisable(GLenum capability) {
 void glClear(GLbitfield mask) {
     if (refusedInsidePair()) return;
     flush();
-    prepare();
     // No accumulation buffer: clearing it is accepted and does nothing, as
     // GL does for a buffer the framebuffer lacks; WebGL would refuse the bit.
-    emscripten_glClear(mask & ~static_cast<GLbitfield>(GL_ACCUM_BUFFER_BIT));
+    if (layer.webgl.ready) emscripten_glClear(mask & ~static_cast<GLbitfield>(GL_ACCUM_BUFFER_BIT));
 }
 
 // The errors in the order they arose: the layer's own at once, WebGL's once
@@ -566,9 +655,10 @@ void glClear(GLbitfield mask) {
 GLenum glGetError() {
     if (refusedInsidePair()) return GL_NO_ERROR;
     flush();
-    if (errors.count == 0) return GL_NO_ERROR;
-    const GLenum error = errors.pending[0];
-    --errors.count;
-    std::memmove(errors.pending, errors.pending + 1, static_cast<size_t>(errors.count) * sizeof(GLenum));
+    if (layer.errors.count == 0) return GL_NO_ERROR;
+    const GLenum error = layer.errors.pending[0];
+    --layer.errors.count;
+    std::memmove(layer.errors.pending, layer.errors.pending + 1,
+                 static_cast<size_t>(layer.errors.count) * sizeof(GLenum));
     return error;
 }

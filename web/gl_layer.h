@@ -2,13 +2,23 @@
 // entry points, and these of its own, which the browser's GLUT calls.
 #pragma once
 
-// Starts the layer afresh: GL's state as a program starts with it, nothing
-// batched, no error pending, and WebGL's objects forgotten, to be made again
-// at the next call (as a new WebGL context needs them).
-void glLayerReset();
+// Sets the layer up in the current WebGL context, for a window of width x
+// height: its shaders compiled and linked, its buffers, the window's picture,
+// and the GL state the program has set so far. GLUT calls it when it opens
+// the window and when WebGL is given back; until then GL's calls only keep
+// their state.
+void glLayerSetUp(int width, int height);
 
-// The window's size, which is its picture's: the program draws into a
-// picture of this size. GL's first viewport is the whole window.
+// WebGL has been taken away, with every object the layer made in it: they
+// are forgotten, and the program's GL state kept for the next set-up.
+void glLayerContextLost();
+
+// The window is destroyed: WebGL's objects are deleted, and the layer is as
+// before its set-up, with GL's state as a program starts with it.
+void glLayerShutDown();
+
+// The window's new size, which is its picture's: the program draws into a
+// picture of this size.
 void glLayerSetWindowSize(int width, int height);
 
 // The end of a frame (GLUT's swap): the batch goes into the picture.

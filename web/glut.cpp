@@ -1,6 +1,8 @@
 // GLUT for the browser build: exactly the calls the programs make, with one
 // window, the page's canvas. The browser's side (its events, the animation
-// frame, WebGL) is browser.cpp; the pictures are the GL layer's.
+// frame, WebGL) is browser.cpp; the pictures are the GL layer's, which GLUT
+// sets up with the window, again when WebGL is given back, and shuts down
+// with the window.
 //
 // GLUT's rules hold: the window is reshaped before its first display and at
 // each change of size; a display posted several times before a frame is one
@@ -10,6 +12,7 @@
 // the canvas, so that a storm of keys draws the canvas once a frame.
 #include "browser.h"
 #include "gl_layer.h"
+#include "glut_testing.h"
 
 #include <GL/glut.h>
 
@@ -58,9 +61,13 @@ struct Frames {
     bool idleTimer = false;
 };
 
-Callbacks callbacks;
-Window window;
-Frames frames;
+// GLUT's whole state: the window with its callbacks and its pending work.
+struct Glut {
+    Callbacks callbacks;
+    Window window;
+    Frames frames;
+};
+Glut glut;
 
 // Named keys that GLUT gives as characters; the rest (arrows, function keys,
 // modifiers) are its special keys, which the programs do not take.
@@ -70,24 +77,24 @@ struct NamedKey {
 };
 constexpr NamedKey NAMED_KEYS[] = {{"Escape", 27}, {"Enter", 13}, {"Backspace", 8}, {"Tab", 9}, {"Delete", 127}};
 
-bool drawable() { return window.open && !window.lost && !browserContextLost(); }
+bool drawable() { return glut.window.open && !glut.window.lost && !browserContextLost(); }
 
 void requestFrame() {
-    if (frames.requested || !drawable()) return;
-    frames.requested = true;
+    if (glut.frames.requested || !drawable()) return;
+    glut.frames.requested = true;
     browserRequestFrame();
 }
 
 void postRedisplay() {
-    frames.redisplayPending = true;
+    glut.frames.redisplayPending = true;
     requestFrame();
 }
 
 void cancelTimers() {
-    if (frames.requested) browserCancelFrame();
-    if (frames.idleTimer) browserCancelIdleTimer();
-    frames.requested = false;
-    frames.idleTimer = false;
+    if (glut.frames.requested) browserCancelFrame();
+    if (glut.frames.idleTimer) browserCancelIdleTimer();
+    glut.frames.requested = false;
+    glut.frames.idleTimer = false;
 }
 
 void drawOnCanvas() {
@@ -99,26 +106,43 @@ void drawOnCanvas() {
 
 // A frame on the canvas starts the wait for the program to be idle again.
 void present() {
-    frames.presentPending = false;
+    glut.frames.presentPending = false;
     drawOnCanvas();
-    frames.idleTimer = true;
+    glut.frames.idleTimer = true;
     browserStartIdleTimer(IDLE_MILLISECONDS);
 }
 
 // The picture and the page take the window's new size just before the
 // program reshapes, so that both change within one animation frame.
 void reshape() {
-    frames.reshapePending = false;
+    Window& window = glut.window;
+    glut.frames.reshapePending = false;
     if (window.width != window.shownWidth || window.height != window.shownHeight) {
         window.shownWidth = window.width;
         window.shownHeight = window.height;
         glLayerSetWindowSize(window.width, window.height);
         browserTellWindowSize(window.width, window.height);
     }
-    if (callbacks.reshape)
-        callbacks.reshape(window.width, window.height);
+    if (glut.callbacks.reshape)
+        glut.callbacks.reshape(window.width, window.height);
     else
         glViewport(0, 0, window.width, window.height);
+}
+
+// What is pending, in GLUT's order. What the program asks for meanwhile is
+// done here too: the next frame is asked for only for what is left.
+void doPendingWork() {
+    Frames& frames = glut.frames;
+    frames.requested = true;
+    if (drawable() && frames.reshapePending) reshape();
+    if (drawable() && frames.redisplayPending) {
+        frames.redisplayPending = false;
+        if (glut.callbacks.display) glut.callbacks.display();
+    }
+    // The display may have ended the program's window.
+    if (drawable() && frames.presentPending) present();
+    frames.requested = false;
+    if (frames.reshapePending || frames.redisplayPending || frames.presentPending) requestFrame();
 }
 
 // A CSS position over the canvas, in window pixels.
@@ -143,64 +167,79 @@ int glutKeyCharacter(const char* key) {
     return -1;
 }
 
-void glutBrowserReset() {
-    callbacks = Callbacks{};
-    window = Window{};
-    frames = Frames{};
-}
+void glutBrowserReset() { glut = Glut{}; }
 
-// What the program asks for during the frame is done in it: the next
-// frame is asked for only for what is left.
-void glutBrowserFrame() {
-    frames.requested = true;
-    if (drawable() && frames.reshapePending) reshape();
-    if (drawable() && frames.redisplayPending) {
-        frames.redisplayPending = false;
-        if (callbacks.display) callbacks.display();
-    }
-    // The display may have ended the program's window.
-    if (drawable() && frames.presentPending) present();
-    frames.requested = false;
-    if (frames.reshapePending || frames.redisplayPending || frames.presentPending) requestFrame();
-}
+void glutBrowserFrame() { doPendingWork(); }
 
 // Keys with Ctrl, Alt or Meta are the browser's own (a reload, a new tab); the
 // rest go to the program, and to the page as well (Tab still moves the focus).
 void glutBrowserKey(const char* key, bool ctrl, bool alt, bool meta) {
-    if (!drawable() || !callbacks.keyboard || ctrl || alt || meta) return;
+    if (!drawable() || !glut.callbacks.keyboard || ctrl || alt || meta) return;
     const int character = glutKeyCharacter(key);
     if (character < 0) return;
-    callbacks.keyboard(static_cast<unsigned char>(character), window.mouseX, window.mouseY);
+    glut.callbacks.keyboard(static_cast<unsigned char>(character), glut.window.mouseX, glut.window.mouseY);
 }
 
 void glutBrowserMouse(double x, double y, double cssWidth, double cssHeight) {
-    window.mouseX = windowCoordinate(x, cssWidth, window.width);
-    window.mouseY = windowCoordinate(y, cssHeight, window.height);
+    glut.window.mouseX = windowCoordinate(x, cssWidth, glut.window.width);
+    glut.window.mouseY = windowCoordinate(y, cssHeight, glut.window.height);
 }
 
 // Between frames: WebGL's errors are asked for now, and a display posted so
 // that the program hears of them at its glGetError; without one, the picture
 // is drawn again for the page to keep.
 void glutBrowserIdle() {
-    frames.idleTimer = false;
+    glut.frames.idleTimer = false;
     if (!drawable()) return;
     if (glLayerAskWebGl()) {
         postRedisplay();
         return;
     }
-    if (!frames.drawn) return;
+    if (!glut.frames.drawn) return;
     // The canvas's buffer is emptied once shown: the copy is of it drawn again.
     drawOnCanvas();
     browserKeepPicture();
 }
 
+// The program hears nothing of it: its keys and frames wait, and the page
+// shows the picture it kept.
 void glutBrowserContextLost() {
-    window.lost = true;
+    if (!glut.window.open || glut.window.lost) return;
+    glut.window.lost = true;
     cancelTimers();
+    glLayerContextLost();
+    browserTellWebGlAway();
+}
+
+// The program's state is as it was: the layer sets WebGL up again from the
+// GL state it kept, and the window is reshaped and displayed at once, so
+// that the page shows the canvas again with the picture the reader had.
+void glutBrowserContextRestored() {
+    Window& window = glut.window;
+    if (!window.open || !window.lost) return;
+    window.lost = false;
+    glLayerSetUp(window.shownWidth, window.shownHeight);
+    browserTellWebGlBack();
+    glut.frames.reshapePending = true;
+    glut.frames.redisplayPending = true;
+    doPendingWork();
 }
 
 extern "C" void webShowFrame() {
-    if (drawable() && frames.drawn) present();
+    if (drawable() && glut.frames.drawn) present();
+}
+
+// Takes effect at the next frame, as a window manager's answer would.
+extern "C" void webReshapeWindow(int width, int height) {
+    Window& window = glut.window;
+    if (!window.open) return;
+    width = width < 1 ? 1 : width;
+    height = height < 1 ? 1 : height;
+    if (width == window.width && height == window.height) return;
+    window.width = width;
+    window.height = height;
+    glut.frames.reshapePending = true;
+    postRedisplay();
 }
 
 void glutInit(int* /*argc*/, char** /*argv*/) {}
@@ -209,8 +248,8 @@ void glutInit(int* /*argc*/, char** /*argv*/) {}
 void glutInitDisplayMode(unsigned int /*mode*/) {}
 
 void glutInitWindowSize(int width, int height) {
-    window.initialWidth = width;
-    window.initialHeight = height;
+    glut.window.initialWidth = width;
+    glut.window.initialHeight = height;
 }
 
 // The page places its window.
@@ -218,27 +257,29 @@ void glutInitWindowPosition(int /*x*/, int /*y*/) {}
 
 // The page has the title; the window is its canvas.
 int glutCreateWindow(const char* /*title*/) {
+    Window& window = glut.window;
     if (window.open) return 0;
     if (!browserCreateContext()) {
+        browserTellNoWebGl();
         std::fprintf(stderr, "GLUT: this page's canvas has no WebGL.\n");
         std::exit(1);
     }
     window.open = true;
     window.width = window.shownWidth = window.initialWidth;
     window.height = window.shownHeight = window.initialHeight;
-    glLayerSetWindowSize(window.width, window.height);
+    glLayerSetUp(window.width, window.height);
     browserTellWindowSize(window.width, window.height);
     browserListen(true);
-    frames.reshapePending = true;
+    glut.frames.reshapePending = true;
     postRedisplay();
     return WINDOW_ID;
 }
 
-void glutDisplayFunc(void (*display)()) { callbacks.display = display; }
+void glutDisplayFunc(void (*display)()) { glut.callbacks.display = display; }
 
-void glutReshapeFunc(void (*reshapeWindow)(int, int)) { callbacks.reshape = reshapeWindow; }
+void glutReshapeFunc(void (*reshapeWindow)(int, int)) { glut.callbacks.reshape = reshapeWindow; }
 
-void glutKeyboardFunc(void (*keyboard)(unsigned char, int, int)) { callbacks.keyboard = keyboard; }
+void glutKeyboardFunc(void (*keyboard)(unsigned char, int, int)) { glut.callbacks.keyboard = keyboard; }
 
 void glutMainLoop() {
     requestFrame();
@@ -246,30 +287,19 @@ void glutMainLoop() {
 }
 
 void glutSwapBuffers() {
-    if (!window.open) return;
+    if (!glut.window.open) return;
     glLayerEndFrame();
-    frames.drawn = true;
-    frames.presentPending = true;
+    glut.frames.drawn = true;
+    glut.frames.presentPending = true;
     requestFrame();
 }
 
 // The page keeps showing the last picture, as the reader last saw the window.
 void glutDestroyWindow(int id) {
-    if (id != WINDOW_ID || !window.open) return;
-    window.open = false;
+    if (id != WINDOW_ID || !glut.window.open) return;
+    glut.window.open = false;
     browserListen(false);
     cancelTimers();
-    frames = Frames{};
-}
-
-// Takes effect at the next frame, as a window manager's answer would.
-void glutReshapeWindow(int width, int height) {
-    if (!window.open) return;
-    width = width < 1 ? 1 : width;
-    height = height < 1 ? 1 : height;
-    if (width == window.width && height == window.height) return;
-    window.width = width;
-    window.height = height;
-    frames.reshapePending = true;
-    postRedisplay();
+    glLayerShutDown();
+    glut.frames = Frames{};
 }

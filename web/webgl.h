@@ -10,6 +10,7 @@ GLuint emscripten_glCreateShader(GLenum type);
 void emscripten_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths);
 void emscripten_glCompileShader(GLuint shader);
 void emscripten_glGetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, GLchar* log);
+void emscripten_glDeleteShader(GLuint shader);
 GLuint emscripten_glCreateProgram();
 void emscripten_glAttachShader(GLuint program, GLuint shader);
 void emscripten_glBindAttribLocation(GLuint program, GLuint index, const GLchar* name);
@@ -17,10 +18,12 @@ void emscripten_glLinkProgram(GLuint program);
 void emscripten_glGetProgramiv(GLuint program, GLenum name, GLint* value);
 void emscripten_glGetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, GLchar* log);
 void emscripten_glUseProgram(GLuint program);
+void emscripten_glDeleteProgram(GLuint program);
 void emscripten_glGenBuffers(GLsizei count, GLuint* buffers);
 void emscripten_glBindBuffer(GLenum target, GLuint buffer);
 void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
 void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+void emscripten_glDeleteBuffers(GLsizei count, const GLuint* buffers);
 void emscripten_glEnableVertexAttribArray(GLuint index);
 void emscripten_glDisableVertexAttribArray(GLuint index);
 void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
@@ -35,11 +38,13 @@ void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 GLenum emscripten_glGetError();
 void emscripten_glGenTextures(GLsizei count, GLuint* textures);
 void emscripten_glBindTexture(GLenum target, GLuint texture);
+void emscripten_glDeleteTextures(GLsizei count, const GLuint* textures);
 void emscripten_glTexParameteri(GLenum target, GLenum name, GLint value);
 void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                              GLint border, GLenum format, GLenum type, const void* pixels);
 void emscripten_glGenFramebuffers(GLsizei count, GLuint* framebuffers);
 void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
+void emscripten_glDeleteFramebuffers(GLsizei count, const GLuint* framebuffers);
 void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
                                        GLint level);
 }

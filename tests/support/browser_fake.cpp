@@ -3,6 +3,8 @@
 
 #include "browser.h"
 
+#include <cstdio>
+
 namespace {
 
 browserfake::Browser state;
@@ -47,3 +49,10 @@ void browserCanvasSize(int& width, int& height) {
 void browserTellWindowSize(int width, int height) { state.windowSizesTold.emplace_back(width, height); }
 void browserKeepPicture() { ++state.picturesKept; }
 void browserRunForever() { ++state.runsForever; }
+void browserTellWebGlAway() { state.webglTold.emplace_back("away"); }
+void browserTellWebGlBack() { state.webglTold.emplace_back("back"); }
+// Said on standard error too, so that a test of the program's end sees it.
+void browserTellNoWebGl() {
+    state.webglTold.emplace_back("none");
+    std::fputs("the page told: no WebGL\n", stderr);
+}

@@ -4,6 +4,7 @@
 // GLUT asked of the page.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Browser {
     std::vector<std::pair<int, int>> windowSizesTold;
     int picturesKept = 0;
     int runsForever = 0;
+    // What the page was told of WebGL, in order: "away", "back", "none".
+    std::vector<std::string> webglTold;
 };
 
 Browser& browser();
