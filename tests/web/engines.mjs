@@ -87,6 +87,14 @@ export const WATCH = `
     }
   }`;
 
+// A key as the tests name it ("x", "X", "Tab", "Control+x"): the key and the
+// modifiers held for it. A capital is typed with Shift held, as on a keyboard.
+function chordOf(chord) {
+  const parts = chord.length > 1 ? chord.split('+') : [chord];
+  const key = parts.pop();
+  return [key, /^[A-Z]$/.test(key) ? [...parts, 'Shift'] : parts];
+}
+
 // A page in a browser driven by puppeteer.
 async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, isMobile = false, hasTouch = false }) {
   const page = await browser.newPage();
@@ -105,16 +113,15 @@ async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, is
     evaluate(body, ...args) {
       return page.evaluate(`(async function () { ${body} }).apply(null, ${JSON.stringify(args)})`);
     },
-    // Each call sends its event at once, in order, and keeps the Shift
+    // Each call sends its event at once, in order, and keeps the modifiers'
     // state: the presses are not waited for one by one.
     async press(keys) {
       const sent = [];
-      for (const key of keys) {
-        // A capital is typed with Shift held, as on a keyboard.
-        const shifted = /^[A-Z]$/.test(key);
-        if (shifted) sent.push(page.keyboard.down('Shift'));
+      for (const chord of keys) {
+        const [key, held] = chordOf(chord);
+        for (const modifier of held) sent.push(page.keyboard.down(modifier));
         sent.push(page.keyboard.down(key), page.keyboard.up(key));
-        if (shifted) sent.push(page.keyboard.up('Shift'));
+        for (const modifier of held.reverse()) sent.push(page.keyboard.up(modifier));
       }
       await Promise.all(sent);
     },
@@ -203,7 +210,9 @@ function freePort() {
 
 // W3C WebDriver over HTTP, as much of it as the tests use.
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-const WEBDRIVER_KEYS = { Escape: '\uE00C', Shift: '\uE008' };
+const WEBDRIVER_KEYS = {
+  Escape: '\uE00C', Shift: '\uE008', Tab: '\uE004', Control: '\uE009', Alt: '\uE00A', Meta: '\uE03D',
+};
 
 // A copy of the page with the watch inlined right after its policy, which
 // allows it: WebKitWebDriver has no script for new documents.
@@ -286,12 +295,12 @@ async function launchWebKit({ scale = 1, args = [] } = {}) {
         evaluate,
         async press(keys) {
           const actions = [];
-          for (const key of keys) {
+          for (const chord of keys) {
+            const [key, held] = chordOf(chord);
             const value = WEBDRIVER_KEYS[key] ?? key;
-            const shifted = /^[A-Z]$/.test(key);
-            if (shifted) actions.push({ type: 'keyDown', value: WEBDRIVER_KEYS.Shift });
+            for (const modifier of held) actions.push({ type: 'keyDown', value: WEBDRIVER_KEYS[modifier] });
             actions.push({ type: 'keyDown', value }, { type: 'keyUp', value });
-            if (shifted) actions.push({ type: 'keyUp', value: WEBDRIVER_KEYS.Shift });
+            for (const modifier of held.reverse()) actions.push({ type: 'keyUp', value: WEBDRIVER_KEYS[modifier] });
           }
           await session('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
           await session('DELETE', '/actions');

@@ -31,7 +31,9 @@ const TAP_SIZE = 44;
 const SETTLE_QUIET_MS = 150;
 const SETTLE_TIMEOUT_MS = 8000;
 const PAGE_TIMEOUT_MS = 15000;
-const CASE_TIMEOUT_MS = 180000;
+// A program's cases take a minute or two in an engine; a busy or 2-core
+// machine may take several times as long.
+const CASE_TIMEOUT_MS = 900000;
 const GL_INVALID_OPERATION = 0x0502;
 const RUNNING = 'The program is running.';
 const ENDED_0 = 'The program ended with status 0.';
@@ -255,12 +257,17 @@ for (const engine of selected) {
           }
         });
 
-        // A phone takes WebGL from a background tab; a desktop after a GPU reset.
+        // A phone takes WebGL from a background tab; a desktop after a GPU
+        // reset. The program's GLUT gives it back to the program as it was,
+        // in the same page.
         it('waits while WebGL is taken away, and shows the reader\'s picture again when it is given back', async () => {
-          const { picture: expected, printed: lines } = await native(Array(7).fill('x'), [300, 300]);
+          const sixX = Array(6).fill('x');
+          const { picture: expected, printed: lines } = await native(sixX, [300, 300]);
+          const { picture: afterZ } = await native(Array(5).fill('x'), [300, 300]);
           await open(page, file);
           await click(page, size('300x300'));
-          const before = await typeKeys(page, Array(6).fill('x'));
+          const before = await typeKeys(page, sixX);
+          await page.evaluate('window.__notReloaded = true;');
           await takeWebGL(page);
           await waitFor(page, async () => AWAY.test(await status(page)), 'the page to say that WebGL is away');
           assert.ok(await allButtonsDisabled(page), 'buttons enabled without WebGL');
@@ -273,10 +280,27 @@ for (const engine of selected) {
           assert.equal(await printed(page), lines);
           await giveWebGLBack(page);
           await waitFor(page, async () => (await status(page)) === RUNNING, 'the program to run again');
-          assertSamePicture(await picture(page), before, 'given back, against the picture before');
+          assert.equal(await page.evaluate('return window.__notReloaded === true;'), true, 'the page was loaded again');
+          assertSamePicture(await picture(page), expected, 'given back, against the native window at 300 x 300 after six x', 1);
           assert.deepEqual(await page.evaluate(`${WINDOW_SIZE} return size;`), [300, 300]);
           assert.equal(await printed(page), lines);
-          assertSamePicture(await typeKeys(page, ['x']), expected, 'given back, after one more x', 1);
+          assertSamePicture(await typeKeys(page, ['z']), afterZ, 'given back, after one z', 1);
+          await assertQuiet(page);
+        });
+
+        // The page's keys stay the page's too: Tab moves the focus and Space
+        // presses the focused button; with Ctrl, Alt or Meta a key is the
+        // browser's, and the figure does not turn.
+        it('leaves the keys\' own actions to the page, and the browser\'s keys to the browser', async () => {
+          const start = await open(page, file);
+          for (const chord of ['Control+x', 'Alt+x', 'Meta+x', 'Control+z']) {
+            assert.ok((await typeKeys(page, [chord])).equals(start), `${chord} turned the figure`);
+          }
+          await typeKeys(page, ['Tab']);
+          assert.equal(await page.evaluate('return document.activeElement.dataset.key;'), 'x',
+            'Tab did not move the focus to the first button');
+          assertSamePicture(await typeKeys(page, [' ']), (await native(['x'])).picture, 'after Space on the button x');
+          assert.equal(await status(page), RUNNING);
           await assertQuiet(page);
         });
 
