@@ -42,6 +42,15 @@ TEST_F(Browser, MakesTheCanvassWebGlOneContextWithTheWindowsAttributes) {
     EXPECT_FALSE(browserCreateContext());
 }
 
+// Without WebGL at all no context is asked for: Emscripten's making of one
+// fails on a page without WebGLRenderingContext.
+TEST_F(Browser, AsksForNoContextWhereThePageHasNoWebGl) {
+    EXPECT_EQ(page().contextsAskedFor, 1);
+    page().hasWebGl = false;
+    EXPECT_FALSE(browserCreateContext());
+    EXPECT_EQ(page().contextsAskedFor, 1);
+}
+
 // Every key of the page reaches GLUT with its modifiers, and its default
 // action stays the page's (Tab moves the focus, Space presses a button).
 TEST_F(Browser, GivesGlutEveryKeyWithItsModifiersAndKeepsItsDefaultAction) {
@@ -134,8 +143,8 @@ TEST_F(Browser, TellsThePageThroughItsHooks) {
     browserTellWebGlAway();
     browserTellWebGlBack();
     browserTellNoWebGl();
-    EXPECT_EQ(page().hooks, (std::vector<std::string>{"windowSized 300 200", "keepPicture", "webglAway", "webglBack",
-                                                      "noWebGL"}));
+    EXPECT_EQ(page().hooks,
+              (std::vector<std::string>{"windowSized 300 200", "keepPicture", "webglAway", "webglBack", "noWebGL"}));
 }
 
 }  // namespace

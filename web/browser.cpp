@@ -24,6 +24,9 @@ EM_JS(void, tellPageWebGlBack, (), {
 EM_JS(void, tellPageNoWebGl, (), {
     if (Module['noWebGL']) Module['noWebGL']();
 });
+// A browser with WebGL turned off may have no WebGLRenderingContext at all,
+// which Emscripten's making of a context takes for granted.
+EM_JS(int, browserHasWebGl, (), { return typeof WebGLRenderingContext != 'undefined'; });
 
 namespace {
 
@@ -76,6 +79,7 @@ void onIdle(void* /*data*/) {
 }  // namespace
 
 bool browserCreateContext() {
+    if (!browserHasWebGl()) return false;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;

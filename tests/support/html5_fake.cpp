@@ -118,11 +118,12 @@ EMSCRIPTEN_RESULT emscripten_set_webglcontextrestored_callback(const char* targe
 
 // Emscripten's defaults: everything on, WebGL 1.
 void emscripten_webgl_init_context_attributes(EmscriptenWebGLContextAttributes* attributes) {
-    *attributes = EmscriptenWebGLContextAttributes{EM_TRUE, EM_TRUE, EM_FALSE, EM_TRUE, EM_TRUE,
+    *attributes = EmscriptenWebGLContextAttributes{EM_TRUE,  EM_TRUE, EM_FALSE, EM_TRUE, EM_TRUE,
                                                    EM_FALSE, 1,       0,        EM_TRUE};
 }
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE emscripten_webgl_create_context(const char* target,
                                                                 const EmscriptenWebGLContextAttributes* attributes) {
+    ++state.contextsAskedFor;
     state.contextTarget = target;
     state.alpha = attributes->alpha;
     state.depth = attributes->depth;
@@ -177,5 +178,6 @@ void tellPageToKeepPicture() { hook("keepPicture"); }
 void tellPageWebGlAway() { hook("webglAway"); }
 void tellPageWebGlBack() { hook("webglBack"); }
 void tellPageNoWebGl() { hook("noWebGL"); }
+int browserHasWebGl() { return state.hasWebGl; }
 
 }  // extern "C"

@@ -17,7 +17,9 @@ struct Outcome {
 
 struct Page {
     // The canvas's context, as browser.cpp asked for it.
+    bool hasWebGl = true;  // WebGLRenderingContext is there
     bool givesContext = true;
+    int contextsAskedFor = 0;
     bool contextLost = false;
     std::string contextTarget;
     bool alpha = true, depth = true, stencil = true, antialias = true, preserveDrawingBuffer = true;

@@ -220,7 +220,8 @@ void emscripten_glBindBuffer(GLenum, GLuint buffer) {
 }
 void emscripten_glBufferData(GLenum, GLsizeiptr size, const void* data, GLenum) {
     if (!record("glBufferData")) return;
-    if (!is(context.boundBuffer, Kind::BUFFER)) return refuse(GL_INVALID_OPERATION, "glBufferData with no buffer bound");
+    if (!is(context.boundBuffer, Kind::BUFFER))
+        return refuse(GL_INVALID_OPERATION, "glBufferData with no buffer bound");
     std::vector<unsigned char>& bytes = context.buffers[context.boundBuffer];
     bytes.assign(static_cast<size_t>(size), 0);
     if (data) std::memcpy(bytes.data(), data, static_cast<size_t>(size));

@@ -286,8 +286,10 @@ async function launchWebKit({ scale = 1, args = [] } = {}) {
       }
       await setViewportSize({ width, height });
       return {
-        async goto(url) {
-          const watched = pathToFileURL(withWatchInlined(fileURLToPath(url), folder)).href;
+        // watch: false opens the page itself, where a copy elsewhere would
+        // lose what its relative links name.
+        async goto(url, { watch = true } = {}) {
+          const watched = watch ? pathToFileURL(withWatchInlined(fileURLToPath(url), folder)).href : url;
           await session('POST', '/url', { url: frame ? inFrame(watched, frame, folder) : watched });
           if (frame) await session('POST', '/frame', { id: { [ELEMENT]: await find('iframe') } });
         },

@@ -48,8 +48,7 @@ EMSCRIPTEN_RESULT emscripten_set_mousemove_callback(const char* target, void* us
                                                     em_mouse_callback_func callback);
 EMSCRIPTEN_RESULT emscripten_set_webglcontextlost_callback(const char* target, void* userData, EM_BOOL useCapture,
                                                            em_webgl_context_callback callback);
-EMSCRIPTEN_RESULT emscripten_set_webglcontextrestored_callback(const char* target, void* userData,
-                                                               EM_BOOL useCapture,
+EMSCRIPTEN_RESULT emscripten_set_webglcontextrestored_callback(const char* target, void* userData, EM_BOOL useCapture,
                                                                em_webgl_context_callback callback);
 void emscripten_webgl_init_context_attributes(EmscriptenWebGLContextAttributes* attributes);
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE emscripten_webgl_create_context(const char* target,
