@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float SCENE_DEPTH = -250.0f;
 constexpr float PANEL_OFFSET = -220.0f;
 
 constexpr float FLOOR_HEIGHT = -60.0f;

@@ -16,7 +16,6 @@ constexpr double CELL_ANGLE_DIVISOR = 12.0;
 constexpr int PANEL_SIZE = 100;
 constexpr int PANEL_HALF = PANEL_SIZE / 2;
 constexpr double SECTOR_OPENING = 60.0;
-constexpr float SCENE_DEPTH = -250.0f;
 // Panel point (x, y) reads cell (50 + x, 50 + y).
 constexpr int BITMAP_CENTER = BITMAP_SIZE / 2;
 // The lower clamp stops one short of the square so that a point never reads
@@ -45,9 +44,16 @@ constexpr FillRegion REGION_BOTTOM = {+1, true, true};  // y = +50, at the botto
 constexpr FillRegion REGION_TOP = {-1, true, false};
 
 const FillRegion& fillRegion(float angleDegrees) {
-    if (angleDegrees <= 45.0f || angleDegrees >= 315.0f) return REGION_RIGHT;
-    if (angleDegrees >= 135.0f && angleDegrees <= 225.0f) return REGION_LEFT;
-    if (angleDegrees > 45.0f && angleDegrees < 135.0f) return REGION_BOTTOM;
+    switch (squareSide(angleDegrees)) {
+    case SquareSide::RIGHT:
+        return REGION_RIGHT;
+    case SquareSide::LEFT:
+        return REGION_LEFT;
+    case SquareSide::BOTTOM:
+        return REGION_BOTTOM;
+    case SquareSide::TOP:
+        break;
+    }
     return REGION_TOP;
 }
 
@@ -132,12 +138,26 @@ VectorDirection vectorDirection(float thetaDegrees) {
     return {s / c, c / s};
 }
 
+SquareSide squareSide(float degrees) {
+    if (degrees <= 45.0f || degrees >= 315.0f) return SquareSide::RIGHT;
+    if (degrees >= 135.0f && degrees <= 225.0f) return SquareSide::LEFT;
+    if (degrees > 45.0f && degrees < 135.0f) return SquareSide::BOTTOM;
+    return SquareSide::TOP;
+}
+
 PanelPoint vectorEndPoint(float thetaDegrees, VectorDirection direction) {
     const double t = direction.tangent;
     const double k = direction.cotangent;
-    if (thetaDegrees <= 45.0f || thetaDegrees >= 315.0f) return {PANEL_HALF, truncateSingle(PANEL_HALF * t)};
-    if (thetaDegrees >= 135.0f && thetaDegrees <= 225.0f) return {-PANEL_HALF, truncateSingle(-PANEL_HALF * t)};
-    if (thetaDegrees > 45.0f && thetaDegrees < 135.0f) return {truncateSingle(PANEL_HALF * k), PANEL_HALF};
+    switch (squareSide(thetaDegrees)) {
+    case SquareSide::RIGHT:
+        return {PANEL_HALF, truncateSingle(PANEL_HALF * t)};
+    case SquareSide::LEFT:
+        return {-PANEL_HALF, truncateSingle(-PANEL_HALF * t)};
+    case SquareSide::BOTTOM:
+        return {truncateSingle(PANEL_HALF * k), PANEL_HALF};
+    case SquareSide::TOP:
+        break;
+    }
     return {truncateSingle(-PANEL_HALF * k), -PANEL_HALF};
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 constexpr int BITMAP_SIZE = 100;
+// The panel's plane, 250 units in front of the eye; the floor turns about
+// the vertical axis through the same point.
+constexpr float SCENE_DEPTH = -250.0f;
 
 // Computes every cell of the color bitmap; the application calls it once at start-up.
 void fillColorBitmap();
@@ -29,6 +32,14 @@ struct PanelPoint {
     int x;
     int y;
 };
+
+// The side of the square an angle points to, under the panel's flip: right
+// up to 45 degrees and from 315, bottom (y = +50) between 45 and 135, left
+// from 135 to 225, top (y = -50) between 225 and 315. Both the vectors'
+// ends and the fill's lines are chosen by it.
+enum class SquareSide { RIGHT, BOTTOM, LEFT, TOP };
+
+SquareSide squareSide(float degrees);
 
 // Where the vector at thetaDegrees (unwrapped) meets the square.
 PanelPoint vectorEndPoint(float thetaDegrees, VectorDirection direction);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,6 +242,34 @@ TEST_F(SectorPanelTest, EndPointsLieOnTheEdgeTheirThetaSelects) {
         EXPECT_EQ(end.x, c.expected.x) << "theta " << c.theta;
         EXPECT_EQ(end.y, c.expected.y) << "theta " << c.theta;
     }
+}
+
+// The side each angle points to, at and about each bound: the two diagonals
+// 45 and 225 belong to the sides of x, 135 and 315 too, and an unwrapped
+// theta of 385 points right as 25 does.
+TEST(SquareSide, EachAngleChoosesItsSideAtAndAboutTheDiagonals) {
+    const std::pair<float, SquareSide> cases[] = {
+        {0.0f, SquareSide::RIGHT},   {45.0f, SquareSide::RIGHT},     {45.001f, SquareSide::BOTTOM},
+        {90.0f, SquareSide::BOTTOM}, {134.999f, SquareSide::BOTTOM}, {135.0f, SquareSide::LEFT},
+        {180.0f, SquareSide::LEFT},  {225.0f, SquareSide::LEFT},     {225.001f, SquareSide::TOP},
+        {270.0f, SquareSide::TOP},   {314.999f, SquareSide::TOP},    {315.0f, SquareSide::RIGHT},
+        {355.0f, SquareSide::RIGHT}, {385.0f, SquareSide::RIGHT},    {-30.0f, SquareSide::RIGHT},
+    };
+    for (const auto& [degrees, side] : cases) EXPECT_EQ(squareSide(degrees), side) << degrees << " degrees";
+}
+
+// The end's coordinate is the product rounded to single precision, then
+// truncated: 50 times the tangent 0.179999992 is 8.9999996 in double, 9 in
+// single precision, so the vector ends at (50, 9), where plain truncation
+// would give 8.
+TEST(VectorEndPoint, RoundsTheProductToSinglePrecisionBeforeTruncating) {
+    const float tangent = 0.179999992f;
+    const PanelPoint right = vectorEndPoint(10.0f, {tangent, 1.0f / tangent});
+    EXPECT_EQ(right.x, 50);
+    EXPECT_EQ(right.y, 9);
+    const PanelPoint bottom = vectorEndPoint(80.0f, {1.0f / tangent, tangent});
+    EXPECT_EQ(bottom.x, 9);
+    EXPECT_EQ(bottom.y, 50);
 }
 
 }  // namespace
