@@ -1,7 +1,7 @@
 // The documents' pictures are what the current programs draw: each picture
 // that docs/images/pictures.txt lists against its program's window, run to
-// the same state in the same run, and the colour table's picture against
-// the scene core's own table.
+// the same state in the same run, and the pictures drawn by the tools of
+// docs/ (the color bitmap, the fill's regions) against what they write now.
 #include "program_fixture.h"
 
 #include <unistd.h>
@@ -101,23 +101,35 @@ std::string fileOf(const ::testing::TestParamInfo<DocPicture>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Docs, DocsPictures, ::testing::ValuesIn(docPictures()), fileOf);
 
-// The guide's colour table, three pixels a cell, is the table the scene
-// core computes, as color_table_picture writes it.
-TEST(DocsColourTable, IsTheTableTheProgramsCompute) {
-    const std::string written = std::string(::testing::TempDir()) + "color_table." + std::to_string(getpid()) + ".ppm";
+// A picture that a tool of docs/ writes from the scene core's own code,
+// three pixels a pixel in the guide, as the tool writes it now.
+void expectAsTheToolWrites(const char* tool, const std::string& image, int width) {
+    const std::string written = std::string(::testing::TempDir()) + image + "." + std::to_string(getpid()) + ".ppm";
     std::string output;
-    ASSERT_EQ(runCommand({"sh", "-c", "\"$0\" > \"$1\"", COLOR_TABLE_PICTURE_PATH, written}, &output), 0) << output;
-    const Image table = readPng(written);
+    ASSERT_EQ(runCommand({"sh", "-c", "\"$0\" > \"$1\"", tool, written}, &output), 0) << output;
+    const Image drawn = readPng(written);
     unlink(written.c_str());
-    ASSERT_EQ(table.width, 100) << "the table as color_table_picture writes it";
-    const Image shown = readPng(IMAGES + "color_table.png");
-    DocPicture enlarged{"color_table.png", "", 0, "window", 3};
-    expectSamePicture(shown, partOf(table, enlarged), "color_table.png against color_table_picture's table");
+    ASSERT_EQ(drawn.width, width) << image << " as " << tool << " writes it";
+    const Image shown = readPng(IMAGES + image);
+    DocPicture enlarged{image, "", 0, "window", 3};
+    expectSamePicture(shown, partOf(drawn, enlarged),
+                      image + " against " + tool + " (./scripts/screenshots.sh makes it again)");
+}
+
+// The guide's color bitmap, three pixels a cell, is the bitmap the scene
+// core computes.
+TEST(DocsColorBitmap, IsTheBitmapTheProgramsCompute) {
+    expectAsTheToolWrites(COLOR_TABLE_PICTURE_PATH, "color_table.png", 100);
+}
+
+// The guide's four fill regions are the points drawSectorPanel sends.
+TEST(DocsFillRegions, AreThePointsTheSceneCoreFills) {
+    expectAsTheToolWrites(FILL_REGIONS_PICTURE_PATH, "fill_regions.png", 4 * 101 + 3 * 5);
 }
 
 // Every picture the guide shows is one of those checked above.
 TEST(DocsGuide, ShowsOnlyPicturesTheTestsCheck) {
-    std::vector<std::string> checked = {"color_table.png"};
+    std::vector<std::string> checked = {"color_table.png", "fill_regions.png"};
     for (const DocPicture& picture : docPictures()) checked.push_back(picture.image);
     const std::string guide = readFile(std::string(SOURCE_DIR) + "/docs/HOW-IT-WORKS.md");
     ASSERT_FALSE(guide.empty()) << "docs/HOW-IT-WORKS.md cannot be read";
