@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the pictures of README.md and docs/HOW-IT-WORKS.md in docs/images/:
 # each one that docs/images/pictures.txt lists, from the program's window on
-# a private Xvfb after its presses of x; the color bitmap and the fill's
-# regions, drawn by the scene core's own code; and the pages of the browser
-# build in headless Chromium.
+# a private Xvfb after its presses of x; the color bitmap, the fill's
+# regions and the view volumes, drawn by the programs' own code; and the
+# pages of the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -12,11 +12,12 @@ source scripts/display.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" chromium
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
-cmake --build --preset release --target color_table_picture fill_regions_picture >/dev/null
+cmake --build --preset release --target color_table_picture fill_regions_picture projection_picture >/dev/null
 ./scripts/web.sh >/dev/null
 browser_profile=$(mktemp -d)
 window=$(mktemp --suffix=.png)
-trap 'stop_display_processes; rm -rf "$browser_profile" "$window"' EXIT
+volumes=$(mktemp --suffix=.ppm)
+trap 'stop_display_processes; rm -rf "$browser_profile" "$window" "$volumes"' EXIT
 start_private_display
 # In this shell, not a pipe's: the trap then ends every program it started.
 while read -r image program presses part enlarged; do
@@ -30,6 +31,9 @@ done < <(grep -v '^#' docs/images/pictures.txt)
 # Three screen pixels a cell or a point, each a square block.
 build/docs/color_table_picture | /usr/bin/convert ppm:- -scale 300% -strip docs/images/color_table.png
 build/docs/fill_regions_picture | /usr/bin/convert ppm:- -scale 300% -strip docs/images/fill_regions.png
+# Two pixels a pixel: the tool runs the programs' start-up, which prints.
+build/docs/projection_picture "$volumes" >/dev/null
+/usr/bin/convert "$volumes" -scale 200% -strip docs/images/projection.png
 # Headless Chromium without a GPU; the virtual time lets the page start and
 # draw. The page as on a desktop, on a 360-pixel phone screen, and in a
 # browser that gives it no WebGL.

@@ -101,35 +101,42 @@ std::string fileOf(const ::testing::TestParamInfo<DocPicture>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Docs, DocsPictures, ::testing::ValuesIn(docPictures()), fileOf);
 
-// A picture that a tool of docs/ writes from the scene core's own code,
-// three pixels a pixel in the guide, as the tool writes it now.
-void expectAsTheToolWrites(const char* tool, const std::string& image, int width) {
+// A picture that a tool of docs/ writes from the programs' own code, shown
+// in the guide `enlarged` pixels a pixel, against what the tool writes now.
+// The tool writes its PPM on standard output, or into the file it is given.
+void expectAsTheToolWrites(const char* tool, const std::string& image, int width, int enlarged, bool toFile = false) {
     const std::string written = std::string(::testing::TempDir()) + image + "." + std::to_string(getpid()) + ".ppm";
     std::string output;
-    ASSERT_EQ(runCommand({"sh", "-c", "\"$0\" > \"$1\"", tool, written}, &output), 0) << output;
+    const char* command = toFile ? "\"$0\" \"$1\" >/dev/null" : "\"$0\" > \"$1\"";
+    ASSERT_EQ(runCommand({"sh", "-c", command, tool, written}, &output), 0) << output;
     const Image drawn = readPng(written);
     unlink(written.c_str());
     ASSERT_EQ(drawn.width, width) << image << " as " << tool << " writes it";
     const Image shown = readPng(IMAGES + image);
-    DocPicture enlarged{image, "", 0, "window", 3};
-    expectSamePicture(shown, partOf(drawn, enlarged),
+    DocPicture scaled{image, "", 0, "window", enlarged};
+    expectSamePicture(shown, partOf(drawn, scaled),
                       image + " against " + tool + " (./scripts/screenshots.sh makes it again)");
 }
 
 // The guide's color bitmap, three pixels a cell, is the bitmap the scene
 // core computes.
 TEST(DocsColorBitmap, IsTheBitmapTheProgramsCompute) {
-    expectAsTheToolWrites(COLOR_TABLE_PICTURE_PATH, "color_table.png", 100);
+    expectAsTheToolWrites(COLOR_TABLE_PICTURE_PATH, "color_table.png", 100, 3);
 }
 
 // The guide's four fill regions are the points drawSectorPanel sends.
 TEST(DocsFillRegions, AreThePointsTheSceneCoreFills) {
-    expectAsTheToolWrites(FILL_REGIONS_PICTURE_PATH, "fill_regions.png", 4 * 101 + 3 * 5);
+    expectAsTheToolWrites(FILL_REGIONS_PICTURE_PATH, "fill_regions.png", 4 * 101 + 3 * 5, 3);
+}
+
+// The guide's view volumes are the programs' own projections and floor.
+TEST(DocsProjection, IsTheProgramsOwnViewVolumes) {
+    expectAsTheToolWrites(PROJECTION_PICTURE_PATH, "projection.png", 610, 2, true);
 }
 
 // Every picture the guide shows is one of those checked above.
 TEST(DocsGuide, ShowsOnlyPicturesTheTestsCheck) {
-    std::vector<std::string> checked = {"color_table.png", "fill_regions.png"};
+    std::vector<std::string> checked = {"color_table.png", "fill_regions.png", "projection.png"};
     for (const DocPicture& picture : docPictures()) checked.push_back(picture.image);
     const std::string guide = readFile(std::string(SOURCE_DIR) + "/docs/HOW-IT-WORKS.md");
     ASSERT_FALSE(guide.empty()) << "docs/HOW-IT-WORKS.md cannot be read";
