@@ -15,6 +15,8 @@ case "${1:-}" in
     *) echo "usage: $0 [--try]" >&2; exit 2 ;;
 esac
 ensure_packages "${WEB_PACKAGES[@]}"
+# Closure, which shortens the pages' script, comes from npm.
+ensure_node_modules
 cmake --preset web >/dev/null
 cmake --build --preset web >/dev/null
 for program in sector_demo floor_sector_demo; do

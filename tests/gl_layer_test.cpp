@@ -151,11 +151,24 @@ TEST_F(GlLayer, APanelFrameIsOneUploadAndADrawPerModeChange) {
     glLoadIdentity();
     gluPerspective(45.0, 233.0 / 207.0, static_cast<double>(0.1f), 300.0);
     glMatrixMode(GL_MODELVIEW);
+    // The first frame first uses the batch's program: its link, begun at the
+    // set-up, was not waited for before.
     webglfake::reset();
     glClear(GL_COLOR_BUFFER_BIT);
     drawSectorPanel(0.0f, 0.0f);
     glLayerEndFrame();
+    const std::vector<std::string> firstUse = {"glUseProgram", "glBindBuffer", "glEnableVertexAttribArray",
+                                               "glVertexAttribPointer", "glVertexAttribPointer"};
+    std::vector<std::string> firstFrame = {"glClear"};
+    firstFrame.insert(firstFrame.end(), firstUse.begin(), firstUse.end());
+    for (const char* call : {"glBufferSubData", "glDrawArrays", "glDrawArrays", "glDrawArrays", "glDrawArrays"})
+        firstFrame.emplace_back(call);
+    EXPECT_EQ(webglfake::calls(), firstFrame);
 
+    webglfake::reset();
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawSectorPanel(0.0f, 0.0f);
+    glLayerEndFrame();
     const std::vector<std::string> frame = {"glClear",      "glBufferSubData", "glDrawArrays",
                                             "glDrawArrays", "glDrawArrays",    "glDrawArrays"};
     EXPECT_EQ(webglfake::calls(), frame);
@@ -730,6 +743,7 @@ TEST_F(GlLayer, MakesNothingBeforeItsSetUpEverythingAtItAndDeletesEverythingAtIt
     EXPECT_EQ(calls("glTexImage2D"), 1);
     EXPECT_EQ(calls("glFramebufferTexture2D"), 1);
     EXPECT_EQ(calls("glDrawArrays"), 0) << "the batch before the set-up was drawn";
+    EXPECT_EQ(calls("glUseProgram"), 0) << "a program used, and its link waited for, at the set-up";
     for (const std::string& call : made) EXPECT_NE(call.rfind("glGet", 0), 0u) << call << " waits for WebGL";
     EXPECT_EQ(webglfake::objectsMade(), 10);
     const int madeAtTheSetUp = webglfake::objectsMade();

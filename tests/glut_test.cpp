@@ -86,15 +86,21 @@ protected:
     }
 };
 
-TEST_F(Glut, ReshapesBeforeTheFirstDisplayAndShowsItAtThatFrame) {
+// As a native GLUT handles the first events at once: the first reshape and
+// display, and the first frame on the canvas, before the main loop returns
+// to the browser.
+TEST_F(Glut, ReshapesBeforeTheFirstDisplayAndShowsItBeforeTheLoopReturns) {
     start();
     EXPECT_EQ(browser().runsForever, 1);
-    EXPECT_TRUE(heard.empty()) << "drawn before the first animation frame";
-    ASSERT_TRUE(browserfake::runFrame());
     EXPECT_EQ(heard, (std::vector<std::string>{"reshape 233x207", "display"}));
     EXPECT_EQ(framesOnTheCanvas(), 1);
     EXPECT_EQ(browser().windowSizesTold, (std::vector<std::pair<int, int>>{{233, 207}}));
     EXPECT_FALSE(browserfake::runFrame()) << "a frame asked for with nothing to do";
+    // Later frames wait for the animation frame.
+    display();
+    EXPECT_EQ(framesOnTheCanvas(), 1);
+    ASSERT_TRUE(browserfake::runFrame());
+    EXPECT_EQ(framesOnTheCanvas(), 2);
 }
 
 // Without a reshape callback GLUT sets the viewport to the window.
@@ -102,6 +108,7 @@ TEST_F(Glut, ReshapesByTheViewportWithoutACallback) {
     start(false);
     webReshapeWindow(300, 100);
     webglfake::reset();
+    heard.clear();
     browserfake::runFrame();
     EXPECT_EQ(heard, std::vector<std::string>{"display"});
     ASSERT_FALSE(webglfake::draws().empty());
@@ -283,10 +290,12 @@ TEST_F(Glut, LeavesTheLastPictureOnceTheWindowIsDestroyed) {
 // frame drawn again, at the view's new size; before the first frame there
 // is none to draw.
 TEST_F(Glut, DrawsTheLastFrameAgainWhenThePageAsks) {
-    start();
+    glutInitWindowSize(233, 207);
+    ASSERT_EQ(glutCreateWindow("Pimbosk"), 1);
+    glutDisplayFunc(display);
     webShowFrame();
-    EXPECT_EQ(framesOnTheCanvas(), 0);
-    browserfake::runFrame();
+    EXPECT_EQ(framesOnTheCanvas(), 0) << "drawn before the first frame";
+    glutMainLoop();
     browser().canvasWidth = 699;
     browser().canvasHeight = 621;
     webShowFrame();
@@ -314,9 +323,10 @@ TEST_F(Glut, MakesWebGlsObjectsWithTheWindowAndDeletesThemWithIt) {
     start();
     EXPECT_EQ(webglfake::objectsMade(), 10);
     EXPECT_EQ(webglCalls("glLinkProgram"), 2) << "linked before the first frame";
-    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(framesOnTheCanvas(), 1);
+    display();
     browserfake::runFrame();
-    EXPECT_EQ(webglfake::objectsMade(), 10) << "made again at the first frame";
+    EXPECT_EQ(webglfake::objectsMade(), 10) << "made again at a later frame";
     glutDestroyWindow(1);
     EXPECT_EQ(webglfake::liveObjects(), 0);
 }

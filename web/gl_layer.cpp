@@ -106,6 +106,7 @@ struct ShaderProgram {
 // The batch's buffer is made at its full size, so that no draw allocates.
 struct WebGlObjects {
     bool ready = false;
+    bool batchProgramInUse = false;
     ShaderProgram batchProgram;
     GLuint buffer = 0;
     float sentPointSize = 0.0f;
@@ -268,12 +269,19 @@ void sizePicture() {
                             GL_UNSIGNED_BYTE, nullptr);
 }
 
-// What the program's draws use, bound again after each drawing onto the canvas.
-void bindForTheProgram() {
-    const WebGlObjects& webgl = layer.webgl;
+// The window's picture and the program's viewport, bound again after each
+// drawing onto the canvas.
+void bindTheWindow() {
     const GLint* viewport = layer.window.viewport;
-    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, webgl.framebuffer);
+    emscripten_glBindFramebuffer(GL_FRAMEBUFFER, layer.webgl.framebuffer);
     emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// What the batch's draws use. First used at the first draw, not at the
+// set-up: a program's first use waits for its link, which meanwhile runs on
+// the browser's GPU side.
+void useTheBatchProgram() {
+    WebGlObjects& webgl = layer.webgl;
     emscripten_glUseProgram(webgl.batchProgram.program);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
     emscripten_glEnableVertexAttribArray(COLOR);
@@ -281,6 +289,7 @@ void bindForTheProgram() {
                                      reinterpret_cast<const void*>(offsetof(Vertex, position)));
     emscripten_glVertexAttribPointer(COLOR, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                      reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    webgl.batchProgramInUse = true;
 }
 
 void makeObjects() {
@@ -319,7 +328,7 @@ void sendKeptState() {
     for (int i = 0; i < WEBGL_CAPABILITY_COUNT; ++i) {
         if (requested.disabled[i]) emscripten_glDisable(WEBGL_CAPABILITIES[i]);
     }
-    bindForTheProgram();
+    bindTheWindow();
     emscripten_glVertexAttrib1f(POINT_SIZE, requested.pointSize);
     layer.webgl.sentPointSize = requested.pointSize;
 }
@@ -341,6 +350,7 @@ void flush() {
     Batch& batch = layer.batch;
     if (batch.drawCount == 0) return;
     if (layer.webgl.ready) {
+        if (!layer.webgl.batchProgramInUse) useTheBatchProgram();
         const Draw& last = batch.draws[batch.drawCount - 1];
         emscripten_glBufferSubData(GL_ARRAY_BUFFER, 0,
                                    static_cast<GLsizeiptr>((last.first + last.count) * sizeof(Vertex)), batch.vertices);
@@ -499,7 +509,8 @@ void glLayerPresent(int canvasWidth, int canvasHeight) {
     emscripten_glDisableVertexAttribArray(COLOR);
     emscripten_glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     emscripten_glDrawArrays(GL_TRIANGLE_STRIP, 0, CORNER_COUNT);
-    bindForTheProgram();
+    bindTheWindow();
+    layer.webgl.batchProgramInUse = false;
 }
 
 bool glLayerAskWebGl() {

@@ -7,8 +7,9 @@
 // GLUT's rules hold: the window is reshaped before its first display and at
 // each change of size; a display posted several times before a frame is one
 // display; keys reach the keyboard callback as GLUT's characters, with the
-// mouse position in window coordinates. A frame the program swaps is drawn
-// onto the canvas at the next animation frame, the moment the browser shows
+// mouse position in window coordinates. The first frame is drawn onto the
+// canvas before the main loop returns to the browser; each later frame the
+// program swaps, at the next animation frame, the moment the browser shows
 // the canvas, so that a storm of keys draws the canvas once a frame.
 #include "browser.h"
 #include "gl_layer.h"
@@ -270,8 +271,9 @@ int glutCreateWindow(const char* /*title*/) {
     glLayerSetUp(window.width, window.height);
     browserTellWindowSize(window.width, window.height);
     browserListen(true);
+    // Done by the main loop, at once.
     glut.frames.reshapePending = true;
-    postRedisplay();
+    glut.frames.redisplayPending = true;
     return WINDOW_ID;
 }
 
@@ -281,8 +283,11 @@ void glutReshapeFunc(void (*reshapeWindow)(int, int)) { glut.callbacks.reshape =
 
 void glutKeyboardFunc(void (*keyboard)(unsigned char, int, int)) { glut.callbacks.keyboard = keyboard; }
 
+// The first reshape and display are done at once, as a native GLUT handles
+// the first events, so that the first frame is on the canvas when the page's
+// script ends; later frames wait for the animation frame.
 void glutMainLoop() {
-    requestFrame();
+    doPendingWork();
     browserRunForever();
 }
 

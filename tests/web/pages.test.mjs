@@ -172,7 +172,7 @@ for (const engine of selected) {
           [expected.width, expected.height, expected.width, expected.height, expected.width, expected.height]);
           assert.equal(await printed(page), lines);
           assert.equal(lines.split('\n').length, 3);
-          const icon = readFileSync(join(SOURCE_DIR, program, 'icons', '48.png')).toString('base64');
+          const icon = readFileSync(join(SOURCE_DIR, program, 'icons', '32.png')).toString('base64');
           assert.equal(await page.evaluate("return document.querySelector('link[rel=icon]').href;"),
             `data:image/png;base64,${icon}`);
           await assertQuiet(page);
