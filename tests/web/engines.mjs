@@ -5,6 +5,7 @@
 // its process id, also when a test fails or the process exits early.
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
@@ -33,6 +34,8 @@ export function endProcessGroup(pid) {
   }
   started.delete(pid);
 }
+
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 export const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 
@@ -424,3 +427,12 @@ export const ENGINES = [
     profiler: false,
   },
 ];
+
+// axe-core's WCAG 2.1 A and AA rules and its best practices: each violation with the elements it names.
+export async function axeViolations(page) {
+  await page.evaluate(AXE);
+  return page.evaluate(`
+    const result = await axe.run(document, { runOnly: { type: 'tag',
+      values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] } });
+    return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(', '));`);
+}

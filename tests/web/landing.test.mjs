@@ -4,15 +4,13 @@
 // finds nothing, and on a 360-pixel phone nothing scrolls sideways.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { ENGINES } from './engines.mjs';
+import { ENGINES, axeViolations } from './engines.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
 const LANDING = join(SOURCE_DIR, 'docs', 'index.html');
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const DESKTOP = { width: 800, height: 720 };
 const PHONE = { width: 360, height: 740 };
 const html = readFileSync(LANDING, 'utf8');
@@ -56,11 +54,7 @@ for (const engine of selected) {
         assert.equal(look.pictures.length, 2);
         for (const [src, shown] of look.pictures) assert.ok(shown, `${src} does not show`);
         for (const url of look.loaded) assert.match(url, /^file:/, `loaded from elsewhere: ${url}`);
-        await page.evaluate(AXE);
-        const violations = await page.evaluate(`
-          const result = await axe.run(document, { runOnly: { type: 'tag',
-            values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] } });
-          return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(', '));`);
+        const violations = await axeViolations(page);
         assert.deepEqual(violations, []);
       } finally {
         await page.close();

@@ -7,16 +7,14 @@
 // WEB_PAGES_DIR (the built pages), NATIVE_PICTURE and the native programs.
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { ENGINES, sleep } from './engines.mjs';
+import { ENGINES, axeViolations, sleep } from './engines.mjs';
 import { Picture, missingLines, nativePrograms, pictureDifferences, unevenBlocks } from './pictures.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
-const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const PROGRAMS = {
   sector_demo: { title: 'Pimbosk', path: process.env.SECTOR_DEMO },
   floor_sector_demo: { title: 'Dusvelk', path: process.env.FLOOR_SECTOR_DEMO },
@@ -116,14 +114,6 @@ async function assertQuiet(page) {
   assert.deepEqual(await page.errors(), [], 'errors in the console');
 }
 
-// axe-core's WCAG 2.1 A and AA rules and its best practices: each violation with the elements it names.
-async function axeViolations(page) {
-  await page.evaluate(AXE);
-  return page.evaluate(`
-    const result = await axe.run(document, { runOnly: { type: 'tag',
-      values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] } });
-    return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(', '));`);
-}
 
 // The buttons of the program's keys and window size.
 async function allButtonsDisabled(page) {
