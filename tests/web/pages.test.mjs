@@ -46,6 +46,16 @@ const WINDOW_SIZE = "const d = document.getElementById('view').dataset; const si
 const key = (name) => `button[data-key="${name}"]`;
 const size = (name) => `button[data-size="${name}"]`;
 
+// The pages kept in docs/try/ differ from the build's only by the Emscripten
+// that made them, its runtime and its code; on them (WEB_CASES=kept, set by
+// try_pages.sh) run the cases through each of the runtime's paths: the start
+// and the printed lines, the keys, both exit statuses, WebGL away and back,
+// the size from the page, the policy, no request, the empty folder and no
+// WebGL. The rest test the page's template, the same bytes in both.
+const KEPT_PAGES = process.env.WEB_CASES === 'kept';
+const builtPagesOnly = (options = {}) => ({ ...options,
+  skip: options.skip || (KEPT_PAGES && 'the page template\'s, run on the built pages') });
+
 const natives = nativePrograms({ tool: process.env.NATIVE_PICTURE, programs: PROGRAMS });
 after(() => natives.close());
 
@@ -182,7 +192,7 @@ for (const engine of selected) {
           await assertQuiet(page);
         });
 
-        it('sends the keys from its buttons', async () => {
+        it('sends the keys from its buttons', builtPagesOnly(), async () => {
           await open(page, file);
           assertSamePicture(await click(page, key('x'), key('X'), key('X')), (await native(['x', 'x', 'x'])).picture,
             'after the buttons x, X and X');
@@ -223,7 +233,7 @@ for (const engine of selected) {
 
         // Ended either way, the program starts again from the start, as the
         // native program does when the reader runs it again.
-        it('starts again from the start after it has ended', async () => {
+        it('starts again from the start after it has ended', builtPagesOnly(), async () => {
           const { picture: expected, printed: lines } = await native();
           for (const [how, endIt, ended] of [
             ['Esc', () => typeKeys(page, ['Escape']), ENDED_0],
@@ -281,7 +291,7 @@ for (const engine of selected) {
         // The page's keys stay the page's too: Tab moves the focus and Space
         // presses the focused button; with Ctrl, Alt or Meta a key is the
         // browser's, and the figure does not turn.
-        it('leaves the keys\' own actions to the page, and the browser\'s keys to the browser', async () => {
+        it('leaves the keys\' own actions to the page, and the browser\'s keys to the browser', builtPagesOnly(), async () => {
           const start = await open(page, file);
           for (const chord of ['Control+x', 'Alt+x', 'Meta+x', 'Control+z']) {
             assert.ok((await typeKeys(page, [chord])).equals(start), `${chord} turned the figure`);
@@ -296,7 +306,7 @@ for (const engine of selected) {
 
         // Window resizes, zoom and moves between screens of other ratios,
         // each a frame apart: the view follows and nothing is reported.
-        it('takes a storm of resizes and pixel ratio changes without a console error', async () => {
+        it('takes a storm of resizes and pixel ratio changes without a console error', builtPagesOnly(), async () => {
           const { picture: expected } = await native();
           const sizes = [[800, 720], [500, 600], [360, 640], [1000, 700], [640, 480]];
           const ratios = engine.viewportRatios ? [1, 2, 1.5, 3, 1.25] : [1];
@@ -332,7 +342,7 @@ for (const engine of selected) {
           assert.ok((await click(page, size('start'))).equals(start), 'as started is not the first picture');
         });
 
-        it('has no accessibility violations, a named canvas and an announced status', async () => {
+        it('has no accessibility violations, a named canvas and an announced status', builtPagesOnly(), async () => {
           await open(page, file);
           assert.deepEqual(await axeViolations(page), []);
           // The canvas the reader sees carries the name.
@@ -386,7 +396,7 @@ for (const engine of selected) {
         }
 
         for (const ratio of DENSE_RATIOS) {
-          it(`shows each window pixel as an exact ${ratio} x ${ratio} block at device pixel ratio ${ratio}`, async () => {
+          it(`shows each window pixel as an exact ${ratio} x ${ratio} block at device pixel ratio ${ratio}`, builtPagesOnly(), async () => {
             await checkAtRatio(await engine.dense(browser, DESKTOP, ratio), ratio, (shown, expected, what) => {
               assert.deepEqual(unevenBlocks(shown, ratio), [], `smoothed, not in ${ratio} x ${ratio} blocks`);
               assertSamePicture(shown, expected.scaled(ratio), what);
@@ -394,9 +404,9 @@ for (const engine of selected) {
           });
         }
 
-        it('keeps every line at a fractional device pixel ratio, in blocks as even as the ratio allows', {
+        it('keeps every line at a fractional device pixel ratio, in blocks as even as the ratio allows', builtPagesOnly({
           skip: !engine.fractional,
-        }, async () => {
+        }), async () => {
           for (const ratio of FRACTIONAL_RATIOS) {
             await checkAtRatio(await engine.fractional(DESKTOP, ratio), ratio, (shown, expected, what) => {
               assert.deepEqual([shown.width, shown.height],
@@ -410,7 +420,7 @@ for (const engine of selected) {
           }
         });
 
-        it('fits a narrow screen: no sideways scrolling, the whole canvas; on touch, buttons to tap', async () => {
+        it('fits a narrow screen: no sideways scrolling, the whole canvas; on touch, buttons to tap', builtPagesOnly(), async () => {
           const phone = await engine.narrow(browser, engine.touch ? PHONE : { width: PHONE.width, height: PHONE.height });
           try {
             const start = await open(phone, file);
@@ -441,7 +451,7 @@ for (const engine of selected) {
           }
         });
 
-        it('is right after a storm of 2,000 keys', { skip: !engine.storm }, async () => {
+        it('is right after a storm of 2,000 keys', builtPagesOnly({ skip: !engine.storm }), async () => {
           // A fixed sequence: x, X, z, Z and keys the program ignores.
           let seed = 8;
           const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
