@@ -95,6 +95,7 @@ TEST_F(Glut, ReshapesBeforeTheFirstDisplayAndShowsItBeforeTheLoopReturns) {
     EXPECT_EQ(heard, (std::vector<std::string>{"reshape 233x207", "display"}));
     EXPECT_EQ(framesOnTheCanvas(), 1);
     EXPECT_EQ(browser().windowSizesTold, (std::vector<std::pair<int, int>>{{233, 207}}));
+    EXPECT_EQ(browser().sizesToldBeforeContext, 1) << "the canvas laid out after its drawing buffer was made";
     EXPECT_FALSE(browserfake::runFrame()) << "a frame asked for with nothing to do";
     // Later frames wait for the animation frame.
     display();

@@ -29,9 +29,9 @@ void browserRunForever();
 
 // ---- What GLUT tells the page (the page's Module hooks) ----
 
-// The window's size, when it opens and at each change, just before the
-// program draws at that size: the page lays out the canvas for it
-// (windowSized).
+// The window's size, when it opens (before the canvas's context is made) and
+// at each change, just before the program draws at that size: the page lays
+// out the canvas for it (windowSized).
 void browserTellWindowSize(int width, int height);
 // The program has been idle a while and the canvas is drawn: the page keeps
 // a copy of it to show while WebGL is away (keepPicture).

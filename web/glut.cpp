@@ -260,6 +260,10 @@ void glutInitWindowPosition(int /*x*/, int /*y*/) {}
 int glutCreateWindow(const char* /*title*/) {
     Window& window = glut.window;
     if (window.open) return 0;
+    // The canvas is laid out before its context is made, so that the drawing
+    // buffer is made once, at its size: made again, it costs the page round
+    // trips to the GPU side.
+    browserTellWindowSize(window.initialWidth, window.initialHeight);
     if (!browserCreateContext()) {
         browserTellNoWebGl();
         std::fprintf(stderr, "GLUT: this page's canvas has no WebGL.\n");
@@ -269,7 +273,6 @@ int glutCreateWindow(const char* /*title*/) {
     window.width = window.shownWidth = window.initialWidth;
     window.height = window.shownHeight = window.initialHeight;
     glLayerSetUp(window.width, window.height);
-    browserTellWindowSize(window.width, window.height);
     browserListen(true);
     // Done by the main loop, at once.
     glut.frames.reshapePending = true;

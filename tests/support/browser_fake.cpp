@@ -32,7 +32,10 @@ bool runIdleTimer() {
 
 }  // namespace browserfake
 
-bool browserCreateContext() { return state.givesContext; }
+bool browserCreateContext() {
+    state.sizesToldBeforeContext = static_cast<int>(state.windowSizesTold.size());
+    return state.givesContext;
+}
 bool browserContextLost() { return state.lost; }
 void browserListen(bool on) { state.listening = on; }
 void browserRequestFrame() { state.frameRequested = true; }

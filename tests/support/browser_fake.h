@@ -20,6 +20,8 @@ struct Browser {
     int canvasWidth = 466;
     int canvasHeight = 414;
     std::vector<std::pair<int, int>> windowSizesTold;
+    // How many sizes the page had been told when the context was made; -1 before.
+    int sizesToldBeforeContext = -1;
     int picturesKept = 0;
     int runsForever = 0;
     // What the page was told of WebGL, in order: "away", "back", "none".
