@@ -1,6 +1,5 @@
 #include "print.h"
 
-#include <climits>
 #include <cstring>
 
 namespace {
