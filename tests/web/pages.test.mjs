@@ -51,10 +51,12 @@ const size = (name) => `button[data-size="${name}"]`;
 // try_pages.sh) run the cases through each of the runtime's paths: the start
 // and the printed lines, the keys, both exit statuses, WebGL away and back,
 // the size from the page, the policy, no request, the empty folder and no
-// WebGL. The rest test the page's template, the same bytes in both.
+// WebGL. The rest, the template's own parts (the same bytes in both) or the
+// same paths again at other ratios, widths and lengths, run on the built
+// pages only.
 const KEPT_PAGES = process.env.WEB_CASES === 'kept';
 const builtPagesOnly = (options = {}) => ({ ...options,
-  skip: options.skip || (KEPT_PAGES && 'the page template\'s, run on the built pages') });
+  skip: options.skip || (KEPT_PAGES && 'run on the built pages only') });
 
 const natives = nativePrograms({ tool: process.env.NATIVE_PICTURE, programs: PROGRAMS });
 after(() => natives.close());
