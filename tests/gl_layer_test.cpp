@@ -151,15 +151,15 @@ TEST_F(GlLayer, APanelFrameIsOneUploadAndADrawPerModeChange) {
     glLoadIdentity();
     gluPerspective(45.0, 233.0 / 207.0, static_cast<double>(0.1f), 300.0);
     glMatrixMode(GL_MODELVIEW);
-    // The first frame first uses the batch's program: its link, begun at the
-    // set-up, was not waited for before.
+    // The first frame asks for both links, begun at the set-up and not waited
+    // for before, and first uses the batch's program.
     webglfake::reset();
     glClear(GL_COLOR_BUFFER_BIT);
     drawSectorPanel(0.0f, 0.0f);
     glLayerEndFrame();
     const std::vector<std::string> firstUse = {"glUseProgram", "glBindBuffer", "glEnableVertexAttribArray",
                                                "glVertexAttribPointer", "glVertexAttribPointer"};
-    std::vector<std::string> firstFrame = {"glClear"};
+    std::vector<std::string> firstFrame = {"glClear", "glGetProgramiv", "glGetProgramiv"};
     firstFrame.insert(firstFrame.end(), firstUse.begin(), firstUse.end());
     for (const char* call : {"glBufferSubData", "glDrawArrays", "glDrawArrays", "glDrawArrays", "glDrawArrays"})
         firstFrame.emplace_back(call);
@@ -572,20 +572,57 @@ TEST_F(GlLayer, ForwardsOnlyTheCapabilitiesWebGlHasAndAcceptsEveryOtherOfGl) {
 
 // Nothing on a frame's path waits for WebGL: an error it has is heard only
 // when asked for between frames, and then at the program's next glGetError.
+// The frame after the first asks WebGL nothing at all.
 TEST_F(GlLayer, AsksWebGlForItsErrorsOnlyBetweenFrames) {
-    webglfake::queueError(GL_OUT_OF_MEMORY);
-    glClear(GL_COLOR_BUFFER_BIT);
-    pair(GL_TRIANGLES, 3);
-    glLayerEndFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    glLayerPresent(100, 100);
-    EXPECT_EQ(count("glGetError"), 0);
-    EXPECT_EQ(count("glGetProgramiv"), 0);
+    for (int frame = 0; frame < 2; ++frame) {
+        webglfake::reset();
+        webglfake::queueError(GL_OUT_OF_MEMORY);
+        glClear(GL_COLOR_BUFFER_BIT);
+        pair(GL_TRIANGLES, 3);
+        glLayerEndFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frame;
+        glLayerPresent(100, 100);
+        EXPECT_EQ(count("glGetError"), 0) << "frame " << frame;
+        EXPECT_EQ(count("glGetProgramiv"), frame == 0 ? 2 : 0) << "frame " << frame;
 
-    EXPECT_TRUE(glLayerAskWebGl());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_OUT_OF_MEMORY));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_FALSE(glLayerAskWebGl());
+        EXPECT_TRUE(glLayerAskWebGl()) << "frame " << frame;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_OUT_OF_MEMORY)) << "frame " << frame;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frame;
+        EXPECT_FALSE(glLayerAskWebGl()) << "frame " << frame;
+    }
+}
+
+// The first question about a program waits until the GPU side has done all
+// that came before it: both links are asked for at the first draw, before
+// the frame's draws, not when the picture's program is first used after
+// them. Each set-up asks once. The drawn frame is sent on at once.
+TEST_F(GlLayer, AsksForBothLinksBeforeTheFirstDrawsAndSendsEachFrameOnWhenDrawn) {
+    const auto firstIndex = [](const std::string& call) {
+        const std::vector<std::string>& calls = webglfake::calls();
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    const auto lastIndex = [](const std::string& call) {
+        const std::vector<std::string>& calls = webglfake::calls();
+        return calls.rend() - std::find(calls.rbegin(), calls.rend(), call) - 1;
+    };
+    for (int setUp = 0; setUp < 2; ++setUp) {
+        webglfake::reset();
+        glLayerShutDown();
+        glLayerSetUp(233, 207);
+        EXPECT_EQ(count("glGetProgramiv"), 0) << "asked at the set-up, before the program drew";
+        webglfake::reset();
+        for (int frame = 0; frame < 2; ++frame) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            pair(GL_POINTS, 1);
+            pair(GL_LINES, 2);
+            glLayerPresent(466, 414);
+        }
+        EXPECT_EQ(count("glGetProgramiv"), 2) << "set-up " << setUp << ": each program once";
+        EXPECT_LT(lastIndex("glGetProgramiv"), firstIndex("glDrawArrays")) << "set-up " << setUp;
+        EXPECT_EQ(count("glFlush"), 2) << "set-up " << setUp << ": one a frame";
+        EXPECT_GT(lastIndex("glFlush"), lastIndex("glDrawArrays")) << "set-up " << setUp;
+        EXPECT_EQ(webglfake::complaints(), std::vector<std::string>{});
+    }
 }
 
 // A WebGL that answers an error to every question (as a page's test makes
@@ -597,12 +634,9 @@ TEST_F(GlLayer, StopsAskingAWebGlThatAlwaysHasAnError) {
     EXPECT_EQ(errors(), std::vector<GLenum>{GL_INVALID_OPERATION});
 }
 
-// A program's link is asked for only once WebGL has reported an error, and
-// a failed link of either program is told once, by what the program draws.
-TEST_F(GlLayer, AsksForTheLinksOnlyOnTheWayToAnErrorAndTellsAFailureOnce) {
-    EXPECT_FALSE(glLayerAskWebGl());
-    EXPECT_EQ(count("glGetProgramiv"), 0);
-
+// A failed link of either program is told once, by what the program
+// draws, at the first draw after the set-up.
+TEST_F(GlLayer, TellsAFailedLinkOfEitherProgramOnce) {
     struct Case {
         const char* failing;  // the attribute of the program that does not link
         const char* told;
@@ -617,16 +651,14 @@ TEST_F(GlLayer, AsksForTheLinksOnlyOnTheWayToAnErrorAndTellsAFailureOnce) {
         webglfake::setLinkStatus(false, test.failing);
         glLayerShutDown();
         glLayerSetUp(233, 207);
-        webglfake::reset();
         testing::internal::CaptureStderr();
-        for (int i = 0; i < 2; ++i) {
-            webglfake::queueError(GL_INVALID_OPERATION);
-            EXPECT_TRUE(glLayerAskWebGl()) << test.failing;
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << test.failing;
+        for (int frame = 0; frame < 3; ++frame) {
+            pair(GL_LINES, 2);
+            glLayerPresent(233, 207);
+            glLayerAskWebGl();
         }
         const std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(count("glGetProgramiv"), 4) << test.failing << ": both programs asked, at each error";
-        EXPECT_NE(told.find(test.told), std::string::npos) << told;
+        EXPECT_NE(told.find(test.told), std::string::npos) << test.failing << ": " << told;
         EXPECT_EQ(told.find("did not link"), told.rfind("did not link")) << "told more than once: " << told;
         EXPECT_EQ(told.find(test.notTold), std::string::npos) << told;
     }

@@ -98,7 +98,6 @@ struct ShaderProgram {
     GLuint program = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
-    bool failureTold = false;
 };
 
 // WebGL's side, made at the set-up: the program and buffer the batch is
@@ -106,6 +105,7 @@ struct ShaderProgram {
 // The batch's buffer is made at its full size, so that no draw allocates.
 struct WebGlObjects {
     bool ready = false;
+    bool linksAsked = false;
     bool batchProgramInUse = false;
     ShaderProgram batchProgram;
     GLuint buffer = 0;
@@ -224,8 +224,8 @@ struct AttributeName {
 };
 
 // Compiled and linked, its attributes bound first. Nothing here waits for
-// the compiler: the link's result is asked for only once WebGL reports an
-// error (reportIfUnlinked).
+// the compiler: the link's result is asked for at the first draw
+// (askForTheLinks).
 ShaderProgram makeProgram(const char* vertexSource, const char* fragmentSource,
                           std::initializer_list<AttributeName> attributes) {
     ShaderProgram made;
@@ -246,12 +246,11 @@ void deleteProgram(const ShaderProgram& made) {
     emscripten_glDeleteShader(made.fragmentShader);
 }
 
-// A program that did not link is told once, with what the compiler said.
-void reportIfUnlinked(ShaderProgram& made, const char* what) {
+// A program that did not link is told, with what the compiler said.
+void reportIfUnlinked(const ShaderProgram& made, const char* what) {
     GLint linked = GL_FALSE;
     emscripten_glGetProgramiv(made.program, GL_LINK_STATUS, &linked);
-    if (linked || made.failureTold) return;
-    made.failureTold = true;
+    if (linked) return;
     char log[512] = "";
     emscripten_glGetProgramInfoLog(made.program, sizeof log, nullptr, log);
     std::fprintf(stderr, "The GL layer's program %s did not link: %s\n", what, log);
@@ -277,11 +276,25 @@ void bindTheWindow() {
     emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
+// Both links, asked for once a set-up, at the first draw: until then they
+// run on the browser's GPU side while the program makes its first frame.
+// Both before any draw is sent, though the picture's program is first used
+// after the frame's draws: the first question about a program waits until the
+// GPU side has done everything sent before it, and the first draws with a
+// program are the slowest, as the GPU side compiles the shaders again for
+// what they draw into.
+void askForTheLinks() {
+    WebGlObjects& webgl = layer.webgl;
+    reportIfUnlinked(webgl.batchProgram, "that draws the frames");
+    reportIfUnlinked(webgl.presentProgram, "that draws the picture onto the canvas");
+    webgl.linksAsked = true;
+}
+
 // What the batch's draws use. First used at the first draw, not at the
-// set-up: a program's first use waits for its link, which meanwhile runs on
-// the browser's GPU side.
+// set-up, with its link known by then.
 void useTheBatchProgram() {
     WebGlObjects& webgl = layer.webgl;
+    if (!webgl.linksAsked) askForTheLinks();
     emscripten_glUseProgram(webgl.batchProgram.program);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, webgl.buffer);
     emscripten_glEnableVertexAttribArray(COLOR);
@@ -509,25 +522,21 @@ void glLayerPresent(int canvasWidth, int canvasHeight) {
     emscripten_glDisableVertexAttribArray(COLOR);
     emscripten_glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     emscripten_glDrawArrays(GL_TRIANGLE_STRIP, 0, CORNER_COUNT);
+    // Sent to the GPU side now, not when the browser next gathers the page's
+    // frame: the GPU side draws it while the page is laid out and painted.
+    emscripten_glFlush();
     bindTheWindow();
     layer.webgl.batchProgramInUse = false;
 }
 
 bool glLayerAskWebGl() {
-    WebGlObjects& webgl = layer.webgl;
-    if (!webgl.ready) return false;
-    bool found = false;
+    if (!layer.webgl.ready) return false;
     // WebGL keeps one flag an error, and answers one a question.
     for (int asked = 0; asked < MAX_PENDING_ERRORS; ++asked) {
         const GLenum error = emscripten_glGetError();
         if (error == GL_NO_ERROR) break;
         if (error == CONTEXT_LOST_WEBGL) continue;
         recordError(error);
-        found = true;
-    }
-    if (found) {
-        reportIfUnlinked(webgl.batchProgram, "that draws the frames");
-        reportIfUnlinked(webgl.presentProgram, "that draws the picture onto the canvas");
     }
     return layer.errors.count > 0;
 }

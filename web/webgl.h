@@ -47,4 +47,5 @@ void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
 void emscripten_glDeleteFramebuffers(GLsizei count, const GLuint* framebuffers);
 void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
                                        GLint level);
+void emscripten_glFlush();
 }

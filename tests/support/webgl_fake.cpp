@@ -298,6 +298,7 @@ void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     drawn.push_back(draw);
 }
 void emscripten_glClear(GLbitfield) { record("glClear"); }
+void emscripten_glFlush() { record("glFlush"); }
 void emscripten_glClearColor(GLfloat, GLfloat, GLfloat, GLfloat) { record("glClearColor"); }
 void emscripten_glClearDepthf(GLfloat) { record("glClearDepthf"); }
 void emscripten_glDisable(GLenum) { record("glDisable"); }
