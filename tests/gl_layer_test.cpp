@@ -595,8 +595,9 @@ TEST_F(GlLayer, AsksWebGlForItsErrorsOnlyBetweenFrames) {
 // The first question about a program waits until the GPU side has done all
 // that came before it: both links are asked for at the first draw, before
 // the frame's draws, not when the picture's program is first used after
-// them. Each set-up asks once. The drawn frame is sent on at once.
-TEST_F(GlLayer, AsksForBothLinksBeforeTheFirstDrawsAndSendsEachFrameOnWhenDrawn) {
+// them. Each set-up asks once. The first picture drawn onto the canvas is
+// sent on at once, later ones not.
+TEST_F(GlLayer, AsksForBothLinksBeforeTheFirstDrawsAndSendsTheFirstPictureOnWhenDrawn) {
     const auto firstIndex = [](const std::string& call) {
         const std::vector<std::string>& calls = webglfake::calls();
         return std::find(calls.begin(), calls.end(), call) - calls.begin();
@@ -619,8 +620,11 @@ TEST_F(GlLayer, AsksForBothLinksBeforeTheFirstDrawsAndSendsEachFrameOnWhenDrawn)
         }
         EXPECT_EQ(count("glGetProgramiv"), 2) << "set-up " << setUp << ": each program once";
         EXPECT_LT(lastIndex("glGetProgramiv"), firstIndex("glDrawArrays")) << "set-up " << setUp;
-        EXPECT_EQ(count("glFlush"), 2) << "set-up " << setUp << ": one a frame";
-        EXPECT_GT(lastIndex("glFlush"), lastIndex("glDrawArrays")) << "set-up " << setUp;
+        EXPECT_EQ(count("glFlush"), 1) << "set-up " << setUp << ": the first picture's";
+        const std::vector<std::string>& calls = webglfake::calls();
+        const auto flushed = firstIndex("glFlush");
+        EXPECT_EQ(std::count(calls.begin(), calls.begin() + flushed, "glDrawArrays"), 3)
+            << "set-up " << setUp << ": after the first frame's two draws and its picture's";
         EXPECT_EQ(webglfake::complaints(), std::vector<std::string>{});
     }
 }

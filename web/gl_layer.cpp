@@ -107,6 +107,7 @@ struct WebGlObjects {
     bool ready = false;
     bool linksAsked = false;
     bool batchProgramInUse = false;
+    bool firstPictureSent = false;
     ShaderProgram batchProgram;
     GLuint buffer = 0;
     float sentPointSize = 0.0f;
@@ -513,7 +514,7 @@ void glLayerEndFrame() { flush(); }
 
 void glLayerPresent(int canvasWidth, int canvasHeight) {
     flush();
-    const WebGlObjects& webgl = layer.webgl;
+    WebGlObjects& webgl = layer.webgl;
     if (!webgl.ready) return;
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
@@ -522,11 +523,17 @@ void glLayerPresent(int canvasWidth, int canvasHeight) {
     emscripten_glDisableVertexAttribArray(COLOR);
     emscripten_glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     emscripten_glDrawArrays(GL_TRIANGLE_STRIP, 0, CORNER_COUNT);
-    // Sent to the GPU side now, not when the browser next gathers the page's
-    // frame: the GPU side draws it while the page is laid out and painted.
-    emscripten_glFlush();
+    // The first picture is sent to the GPU side now, not when the browser
+    // next gathers the page's frame, so that it is drawn while the page is
+    // laid out and painted. Later ones wait: sent at once, each frame kept
+    // the GPU side busy while the next one's upload waited for it (a storm
+    // of keys took half as long again in Chromium).
+    if (!webgl.firstPictureSent) {
+        emscripten_glFlush();
+        webgl.firstPictureSent = true;
+    }
     bindTheWindow();
-    layer.webgl.batchProgramInUse = false;
+    webgl.batchProgramInUse = false;
 }
 
 bool glLayerAskWebGl() {
