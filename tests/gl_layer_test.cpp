@@ -627,6 +627,15 @@ TEST_F(GlLayer, AsksForBothLinksBeforeTheFirstDrawsAndSendsTheFirstPictureOnWhen
             << "set-up " << setUp << ": after the first frame's two draws and its picture's";
         EXPECT_EQ(webglfake::complaints(), std::vector<std::string>{});
     }
+    // A first frame that only clears asks before drawing its picture.
+    glLayerShutDown();
+    glLayerSetUp(233, 207);
+    webglfake::reset();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLayerPresent(466, 414);
+    glLayerPresent(466, 414);
+    EXPECT_EQ(count("glGetProgramiv"), 2) << "a frame that only clears";
+    EXPECT_LT(lastIndex("glGetProgramiv"), firstIndex("glDrawArrays")) << "a frame that only clears";
 }
 
 // A WebGL that answers an error to every question (as a page's test makes

@@ -516,6 +516,8 @@ void glLayerPresent(int canvasWidth, int canvasHeight) {
     flush();
     WebGlObjects& webgl = layer.webgl;
     if (!webgl.ready) return;
+    // A first frame with no draws of its own asks here.
+    if (!webgl.linksAsked) askForTheLinks();
     emscripten_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     emscripten_glViewport(0, 0, canvasWidth, canvasHeight);
     emscripten_glUseProgram(webgl.presentProgram.program);
