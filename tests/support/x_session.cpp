@@ -28,6 +28,8 @@ namespace {
 constexpr int SERVER_START_TIMEOUT_MS = 10000;
 // How long Weston's shell may take to activate a new window.
 constexpr int FOCUS_TIMEOUT_MS = 5000;
+// How much of Weston's log a window it did not activate is told with.
+constexpr int WESTON_LOG_LINES_TOLD = 40;
 // Weston's socket in its private runtime folder.
 constexpr const char* WAYLAND_SOCKET = "wayland-test";
 // Enough for a window's icons at 16, 32 and 48 pixels and more.
@@ -481,17 +483,32 @@ bool step(const XSession& session, const std::string& what, const std::string& d
     return runXdotool(display, arguments, &said) || failed(session, what, arguments, said);
 }
 
+Window inputFocus(XSession& session) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(session.connection, &focus, &revert);
+    return focus;
+}
+
 // Whether the window holds the X server's focus within the time.
 bool waitForInputFocus(XSession& session, WindowId window, int timeoutMs) {
     const Clock::time_point start = Clock::now();
     do {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(session.connection, &focus, &revert);
-        if (focus == window) return true;
+        if (inputFocus(session) == window) return true;
         sleepMs(20);
     } while (msSince(start) < timeoutMs);
     return false;
+}
+
+// The end of a log, where what the compositor did last is.
+std::string lastLines(const std::string& text, int count) {
+    std::size_t at = text.size();
+    while (at > 0 && count >= 0) {
+        at = text.rfind('\n', at - 1);
+        if (at == std::string::npos) return text;
+        --count;
+    }
+    return text.substr(at + 1);
 }
 
 }  // namespace
@@ -512,8 +529,13 @@ bool pressKeys(XSession& session, WindowId window, const std::vector<std::string
     // the session's start; Weston hands them to the window it activated,
     // which its window manager also gives Xwayland's focus.
     if (!waitForInputFocus(session, window, FOCUS_TIMEOUT_MS)) {
-        std::fprintf(stderr, "waiting for Weston to activate window %lu on %s: it did not within %d ms\n", window,
-                     describe(session).c_str(), FOCUS_TIMEOUT_MS);
+        // Rare on a loaded machine, and not seen when run alone: what held the
+        // focus and what Weston last did are what tell why.
+        std::fprintf(stderr,
+                     "waiting for Weston to activate window %lu on %s: it did not within %d ms; the focus is on "
+                     "window %lu; the end of Weston's log:\n%s\n",
+                     window, describe(session).c_str(), FOCUS_TIMEOUT_MS, inputFocus(session),
+                     lastLines(compositorLog(session), WESTON_LOG_LINES_TOLD).c_str());
         return false;
     }
     return step(session, "typing the keys into the seat", session.seatDisplay, typing);
