@@ -3,10 +3,13 @@
 
 BUILD_PACKAGES=(cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libx11-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format procps)
-# A private X server with Mesa's software renderer, key presses and screenshots,
-# a window manager for what a desktop sees of the windows, and Weston's
-# headless compositor with Xwayland, as a Wayland desktop runs the programs.
-DISPLAY_PACKAGES=(xvfb xdotool x11-utils libgl1-mesa-dri imagemagick openbox weston xwayland)
+# A private X server with Mesa's software renderer and a screenshot of a
+# window on it (run.sh's, without a screen).
+SCREENSHOT_PACKAGES=(xvfb x11-utils libgl1-mesa-dri imagemagick)
+# The test desktop: those, key presses, a window manager for what a desktop
+# sees of the windows, and Weston's compositor with Xwayland, as a Wayland
+# desktop runs the programs.
+DISPLAY_PACKAGES=("${SCREENSHOT_PACKAGES[@]}" xdotool openbox weston xwayland)
 # The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
 # browsers the pages are tested in: Chromium and Firefox driven by
 # puppeteer-core from npm, WebKit's MiniBrowser through WebKitWebDriver.

@@ -34,7 +34,8 @@ start_private_display() {
 }
 
 # capture_window PROGRAM IMAGE [KEY...]: runs build/PROGRAM/PROGRAM, presses the
-# keys, saves the window as IMAGE and closes the program with Esc.
+# keys (with xdotool, which only a caller that gives keys needs), saves the
+# window as IMAGE and ends the program by its PID.
 capture_window() {
     local program=$1 image=$2 title window="" pid
     shift 2
@@ -43,17 +44,20 @@ capture_window() {
     pid=$!
     DISPLAY_PIDS+=("$pid")
     for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+        window=$(xwininfo -name "$title" 2>/dev/null |
+            awk '/Window id:/ { id = $4 } /Map State: IsViewable/ { print id }') || true
         [ -n "$window" ] && break
         sleep 0.1
     done
     [ -n "$window" ] || { echo "The $program window did not appear." >&2; return 1; }
-    xdotool windowfocus --sync "$window"
-    [ $# -eq 0 ] || xdotool key --delay 20 "$@"
+    if [ $# -gt 0 ]; then
+        xdotool windowfocus --sync "$window"
+        xdotool key --delay 20 "$@"
+    fi
     sleep 0.5
     mkdir -p "$(dirname "$image")"
     # Debian's ImageMagick by its full path: an earlier `import` on PATH may be something else.
     /usr/bin/import -window "$window" "$image"
-    xdotool key Escape
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 }

@@ -23,7 +23,7 @@ if [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev
 fi
 
 echo "No X display: running $program on a private Xvfb."
-ensure_packages "${DISPLAY_PACKAGES[@]}"
+ensure_packages "${SCREENSHOT_PACKAGES[@]}"
 trap stop_display_processes EXIT
 start_private_display
 capture_window "$program" "build/screenshots/$program.png"

@@ -51,7 +51,8 @@ page_screenshot() {
 page_screenshot sector_demo sector_demo_page.png 640,600
 page_screenshot floor_sector_demo floor_sector_demo_phone.png 360,640
 page_screenshot sector_demo sector_demo_no_webgl.png 640,420 --disable-3d-apis
-# What drew them, for the test that checks them against the pages.
-echo "Chromium $(chromium --version | grep -o '[0-9]\+' | head -n 1), Debian $(cut -d . -f 1 /etc/debian_version)" \
-    >docs/images/pages-made-with.txt
+# What a reader sees in them whatever the fonts (the words, where the
+# program's picture lies), for the test that checks them against the pages.
+ensure_node_modules
+node tests/web/page_pictures.mjs "$PWD/build-web"
 ls docs/images

@@ -25,13 +25,16 @@ if arm64_enabled; then
     arm64=ON
     ensure_packages "${ARM64_PACKAGES[@]}" "${ARM64_TEST_PACKAGES[@]}"
 fi
+# As many builds and tests at once as the machine has cores: each test
+# starts servers of its own, and CTest keeps apart those that share something.
+jobs=$(nproc)
 cmake --preset test -DSCENE_ARM64_TESTS=$arm64 >/dev/null
-cmake --build --preset test
-ctest --preset test
+cmake --build --preset test --parallel "$jobs"
+ctest --preset test --parallel "$jobs"
 
 cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize
-ctest --preset sanitize
+cmake --build --preset sanitize --parallel "$jobs"
+ctest --preset sanitize --parallel "$jobs"
 if [ "$arm64" = OFF ]; then
     echo "Not run here: the arm64 programs under qemu-aarch64 and their package (arm64.*): $ARM64_NOT_ENABLED."
 fi

@@ -10,6 +10,12 @@ constexpr int STORM_QUIET_MS = 1500;
 constexpr int STORM_TIMEOUT_MS = 120000;
 constexpr int SCREEN_WIDTH = 1280;  // the private Xvfb's screen
 constexpr int SCREEN_HEIGHT = 1024;
+// Under Weston the storm comes at a held key's fastest repeat, 100 a second:
+// Weston writes each key to Xwayland's socket, and a compositor cuts a client
+// whose socket buffer it cannot empty ("failed to read Wayland events: Broken
+// pipe"), which a loaded machine's Xwayland, slow to read, met when the
+// storm came as fast as xdotool types. On Xvfb it comes at once.
+constexpr int WESTON_STORM_KEY_DELAY_MS = 10;
 
 class Abuse : public EachProgram {};
 
@@ -27,7 +33,8 @@ TEST_P(Abuse, KeyStormEndsAtTheNetAngleAndEscapeStillWorks) {
     const int steps = ((netSteps % 72) + 72) % 72;
     ASSERT_NE(steps, 0) << "a storm that ends where it began would prove little: choose another seed";
 
-    ASSERT_TRUE(pressKeys(session_, window_, storm));
+    const bool weston = platform_.server == DisplayServer::WESTON_XWAYLAND;
+    ASSERT_TRUE(pressKeys(session_, window_, storm, weston ? WESTON_STORM_KEY_DELAY_MS : 0));
     const Image afterStorm = picture(STORM_QUIET_MS, STORM_TIMEOUT_MS);
     ASSERT_TRUE(isRunning(program_)) << "the program died in the key storm";
     expectEscapeExitsWithZero();

@@ -15,6 +15,16 @@ constexpr int OUTPUT_TIMEOUT_MS = 5000;
 constexpr int FIRST_FRAME_POLL_MS = 50;
 constexpr int WINE_SERVER_TIMEOUT_MS = 10000;
 constexpr int WINDOW_MANAGER_TIMEOUT_MS = 10000;
+// Weston 14's X window manager can let Xwayland commit a new window before
+// the window is paired with its surface (the pairing travels over X and
+// arrives later); libweston-desktop drops that first commit, the shell never
+// maps the window, so never activates it, and nothing retries: Xwayland sends
+// no new buffer while a frame callback is pending. Waiting longer or mapping
+// the window again does not bring it back; a new session and program do.
+// Activation comes within about three seconds of the first frame when it
+// comes at all, so this leaves room for a busy machine.
+constexpr int ACTIVATION_TIMEOUT_MS = 8000;
+constexpr int STARTS_AT_MOST = 3;
 // A rasterised line strays up to half a pixel from the ideal one, plus the
 // rounding of its end points to pixel centres.
 constexpr double LINE_TOLERANCE_PX = 1.5;
@@ -104,6 +114,7 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::startDisplay(bool windowManager) {
+    withWindowManager_ = windowManager;
     std::string error;
     ASSERT_TRUE(startSession(session_, platform_.server, &error)) << error;
     if (!windowManager) return;
@@ -113,6 +124,23 @@ void ProgramTest::startDisplay(bool windowManager) {
 }
 
 void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTimeoutMs) {
+    for (int start = 1;; ++start) {
+        ASSERT_NO_FATAL_FAILURE(startProgram(launcher, windowTimeoutMs));
+        if (waitForActivation(session_, window_, ACTIVATION_TIMEOUT_MS)) return;
+        ASSERT_LT(start, STARTS_AT_MOST) << "Weston did not activate the window of \"" << profile_.title << "\" in "
+                                         << STARTS_AT_MOST << " starts of " << describe(session_);
+        std::fprintf(stderr,
+                     "Weston did not activate window %lu of \"%s\" within %d ms of its first frame (its first "
+                     "commit was lost): starting Weston and the program again, start %d of at most %d.\n",
+                     window_, profile_.title, ACTIVATION_TIMEOUT_MS, start + 1, STARTS_AT_MOST);
+        stop(program_);
+        stop(windowManager_);
+        stopXSession(session_);
+        ASSERT_NO_FATAL_FAILURE(startDisplay(withWindowManager_));
+    }
+}
+
+void ProgramTest::startProgram(const std::vector<std::string>& launcher, int windowTimeoutMs) {
     std::vector<std::string> command = launcher;
     std::vector<std::string> environment = displayEnvironment(session_);
     if (platform_.programs[0] == '\0') {

@@ -106,8 +106,12 @@ protected:
     void startDisplay(bool windowManager);
 
     // Starts the program (behind a launcher such as valgrind, if given) and
-    // waits for its window and its two hint lines.
+    // waits for its window, its two hint lines, its first frame and, under
+    // Weston, the window's activation: a window Weston loses is started
+    // again in a new session, saying so, a bounded number of times.
     void launch(const std::vector<std::string>& launcher = {}, int windowTimeoutMs = 10000);
+    // One start of the program, up to its first frame.
+    void startProgram(const std::vector<std::string>& launcher, int windowTimeoutMs);
 
     // Whether the window shows anything but black within the time.
     bool waitForFirstFrame(int timeoutMs);
@@ -131,6 +135,7 @@ protected:
     const Platform& platform_;
     XSession session_;
     Child windowManager_;
+    bool withWindowManager_ = false;
     Child program_;
     WindowId window_ = 0;
     // Wine's server for the programs' prefix, started by the first launch.

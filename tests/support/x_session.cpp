@@ -28,6 +28,9 @@ namespace {
 constexpr int SERVER_START_TIMEOUT_MS = 10000;
 // How long Weston's shell may take to activate a new window.
 constexpr int FOCUS_TIMEOUT_MS = 5000;
+// How long one xdotool command may take (a storm of 2,000 keys or 200
+// resizes on a busy two-core machine among them), beyond its own pauses.
+constexpr int XDOTOOL_TIMEOUT_MS = 60000;
 // How much of Weston's log a window it did not activate is told with.
 constexpr int WESTON_LOG_LINES_TOLD = 40;
 // Weston's socket in its private runtime folder.
@@ -263,16 +266,19 @@ bool connect(XSession& session, const std::string& server, std::string* error) {
     return session.connection != nullptr;
 }
 
-// Runs xdotool on a display; on failure, what it said is in *said.
-bool runXdotool(const std::string& display, const std::vector<std::string>& arguments, std::string* said) {
+// Runs xdotool on a display, for at most timeoutMs beyond the pauses it is
+// asked for; on failure, what it said is in *said.
+bool runXdotool(const std::string& display, const std::vector<std::string>& arguments, std::string* said,
+                int pausesMs = 0) {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     Child tool = spawn(argv, {"DISPLAY=" + display}, Capture::STDOUT_AND_STDERR);
-    readOutput(tool, 1 << 20, 10000);
+    const int timeoutMs = XDOTOOL_TIMEOUT_MS + pausesMs;
+    readOutput(tool, 1 << 20, timeoutMs);
     int status = 0;
     const bool ended = waitForExit(tool, 1000, &status);
     stop(tool);
-    *said = ended ? tool.output : "still running after ten seconds";
+    *said = ended ? tool.output : "still running after " + std::to_string(timeoutMs) + " ms";
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -478,9 +484,9 @@ bool failed(const XSession& session, const std::string& step, const std::vector<
 
 // Runs xdotool for one step of a test on the given display of the session.
 bool step(const XSession& session, const std::string& what, const std::string& display,
-          const std::vector<std::string>& arguments) {
+          const std::vector<std::string>& arguments, int pausesMs = 0) {
     std::string said;
-    return runXdotool(display, arguments, &said) || failed(session, what, arguments, said);
+    return runXdotool(display, arguments, &said, pausesMs) || failed(session, what, arguments, said);
 }
 
 Window inputFocus(XSession& session) {
@@ -513,24 +519,30 @@ std::string lastLines(const std::string& text, int count) {
 
 }  // namespace
 
+bool waitForActivation(XSession& session, WindowId window, int timeoutMs) {
+    return session.kind == DisplayServer::XVFB || waitForInputFocus(session, window, timeoutMs);
+}
+
 bool xdotool(XSession& session, const std::vector<std::string>& arguments) {
     return step(session, "the window's command", session.display, arguments);
 }
 
-bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys) {
-    std::vector<std::string> typing = {"key", "--delay", "0"};
+bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys, int delayMs) {
+    std::vector<std::string> typing = {"key", "--delay", std::to_string(delayMs)};
+    const int pauses = delayMs * static_cast<int>(keys.size());
     typing.insert(typing.end(), keys.begin(), keys.end());
     if (session.kind == DisplayServer::XVFB) {
         return step(session, "giving the window the focus", session.display,
                     {"windowfocus", "--sync", std::to_string(window)}) &&
-               step(session, "typing the keys", session.display, typing);
+               step(session, "typing the keys", session.display, typing, pauses);
     }
     // The seat's keys go to Weston's window, which has the seat's focus from
     // the session's start; Weston hands them to the window it activated,
     // which its window manager also gives Xwayland's focus.
     if (!waitForInputFocus(session, window, FOCUS_TIMEOUT_MS)) {
-        // Rare on a loaded machine, and not seen when run alone: what held the
-        // focus and what Weston last did are what tell why.
+        // The fixture starts again a window that Weston never activated;
+        // one that loses its activation later is a fault, told with what
+        // held the focus and what Weston last did.
         std::fprintf(stderr,
                      "waiting for Weston to activate window %lu on %s: it did not within %d ms; the focus is on "
                      "window %lu; the end of Weston's log:\n%s\n",
@@ -538,7 +550,7 @@ bool pressKeys(XSession& session, WindowId window, const std::vector<std::string
                      lastLines(compositorLog(session), WESTON_LOG_LINES_TOLD).c_str());
         return false;
     }
-    return step(session, "typing the keys into the seat", session.seatDisplay, typing);
+    return step(session, "typing the keys into the seat", session.seatDisplay, typing, pauses);
 }
 
 Image settledScreenshot(XSession& session, WindowId window, int quietMs, int timeoutMs) {

@@ -136,11 +136,15 @@ Image screenshot(XSession& session, WindowId window);
 
 // Runs an xdotool command on the session's display and waits for it.
 bool xdotool(XSession& session, const std::vector<std::string>& arguments);
+// Under Weston: whether its shell activates the window (gives it Xwayland's
+// focus, where the seat's keys go) within the time. On Xvfb always true.
+bool waitForActivation(XSession& session, WindowId window, int timeoutMs);
 // Types the keys (xdotool key names) through the keyboard a user's keys
 // come through: on Xvfb the server's own, after giving the window the focus;
 // under Weston the seat's, into Weston's window, from where the compositor's
 // keyboard hands them to the window its shell activated when it was mapped.
-bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys);
+// With delayMs, the keys come that far apart, as a held key repeats.
+bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys, int delayMs = 0);
 // Waits until the window's picture has stayed the same for quietMs (at most
 // timeoutMs in all) and returns it.
 Image settledScreenshot(XSession& session, WindowId window, int quietMs = 400, int timeoutMs = 8000);

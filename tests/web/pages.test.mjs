@@ -143,12 +143,18 @@ const takeWebGL = (page) => page.evaluate("window.__lose = document.getElementBy
 const giveWebGLBack = (page) => page.evaluate('window.__lose.restoreContext();');
 
 const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
+// WEB_PART picks a part of an engine's cases: one program's, or those of a
+// browser without WebGL (without_webgl); CTest runs each part as a test of
+// its own, so that the parts spread over the machine's cores.
+const PARTS = process.env.WEB_PART ? process.env.WEB_PART.split(',') : [...Object.keys(PROGRAMS), 'without_webgl'];
+const programsRun = Object.entries(PROGRAMS).filter(([program]) => PARTS.includes(program));
 
 for (const engine of selected) {
   describe(engine.name, { timeout: CASE_TIMEOUT_MS * 20 }, () => {
     let browser;
     let page;
     before(async () => {
+      if (programsRun.length === 0) return;
       browser = await engine.launch();
       page = await browser.newPage(DESKTOP);
     });
@@ -156,7 +162,7 @@ for (const engine of selected) {
       await browser?.close();
     });
 
-    for (const [program, { title }] of Object.entries(PROGRAMS)) {
+    for (const [program, { title }] of programsRun) {
       const file = join(process.env.WEB_PAGES_DIR, `${program}.html`);
       const native = (keys, atSize) => natives.state(program, keys, atSize);
 
@@ -494,7 +500,7 @@ for (const engine of selected) {
       });
     }
 
-    describe('without WebGL', { timeout: CASE_TIMEOUT_MS }, () => {
+    describe('without WebGL', { timeout: CASE_TIMEOUT_MS, skip: !PARTS.includes('without_webgl') && 'not in WEB_PART' }, () => {
       let bare;
       let barePage;
       before(async () => {
