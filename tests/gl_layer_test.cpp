@@ -848,6 +848,11 @@ TEST_F(GlLayer, MakesItselfAgainInAContextGivenBackWithTheProgramsState) {
         EXPECT_NE(std::find(sent.begin(), sent.end(), call), sent.end()) << call << " not sent again";
     }
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "glDisable"), 2) << "the two capabilities disabled";
+    const webglfake::State& state = webglfake::state();
+    EXPECT_EQ(std::vector<float>(state.clearColor, state.clearColor + 4),
+              (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(state.clearDepth, 0.5f);
+    EXPECT_EQ(state.enabled.count(GL_DITHER), 0u) << "dithering on again in the new context";
 
     drawAPoint();
     ASSERT_EQ(webglfake::draws().size(), 2u);
@@ -859,6 +864,103 @@ TEST_F(GlLayer, MakesItselfAgainInAContextGivenBackWithTheProgramsState) {
     EXPECT_EQ(after.vertices.at(0).color[1], 0.5f);
     EXPECT_EQ(webglfake::draws()[1].framebuffer, 0u) << "the picture onto the canvas";
     EXPECT_FALSE(glLayerAskWebGl()) << "the lost context heard as the program's error";
+}
+
+// WebGL taken away after a frame's swap and before its present: the new
+// context's set-up links both programs again, and the present and the next
+// frame draw with them (the fake refuses a program of the lost context).
+TEST_F(GlLayer, DrawsOnWithNewProgramsWhenWebGlIsLostBetweenASwapAndItsPresent) {
+    pair(GL_POINTS, 3);
+    glLayerEndFrame();
+    webglfake::loseContext();
+    glLayerContextLost();
+    webglfake::restoreContext();
+    webglfake::reset();
+    glLayerSetUp(233, 207);
+    EXPECT_EQ(count("glLinkProgram"), 2) << "the programs not linked again";
+    glLayerPresent(466, 414);
+    pair(GL_POINTS, 3);
+    glLayerEndFrame();
+    glLayerPresent(466, 414);
+    const std::vector<DrawCall>& draws = webglfake::draws();
+    ASSERT_GE(draws.size(), 3u) << describe(draws);
+    for (const DrawCall& draw : draws) EXPECT_NE(draw.program, 0u) << "a draw with no program: " << describe(draws);
+    EXPECT_EQ(draws.back().framebuffer, 0u) << "the last present not onto the canvas";
+    EXPECT_FALSE(glLayerAskWebGl()) << "the lost context heard as the program's error";
+}
+
+// After the shut-down GL's state is a program's at its start: a new set-up
+// in a new context keeps WebGL's first values, and a point drawn with GL's
+// first matrices, colour, size and viewport lands white, one pixel, at the
+// window's centre.
+TEST_F(GlLayer, ShutDownLeavesGlsStateAsAProgramStartsWithIt) {
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glClearDepth(0.5);
+    glDisable(GL_DITHER);
+    glViewport(10, 20, 30, 40);
+    glPointSize(3.0f);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_PROJECTION);
+    glScalef(2, 2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0.5f, 0.5f, 0.0f);
+    glLayerShutDown();
+    webglfake::restoreContext();
+    webglfake::reset();
+    glLayerSetUp(233, 207);
+    const webglfake::State& state = webglfake::state();
+    EXPECT_EQ(std::vector<float>(state.clearColor, state.clearColor + 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(state.clearDepth, 1.0f);
+    EXPECT_EQ(state.enabled.count(GL_DITHER), 1u) << "dithering left off";
+
+    pair(GL_POINTS, 1);
+    glLayerEndFrame();
+    ASSERT_EQ(webglfake::draws().size(), 1u);
+    const DrawCall& draw = webglfake::draws()[0];
+    EXPECT_EQ(std::vector<GLint>(draw.viewport, draw.viewport + 4), (std::vector<GLint>{0, 0, 233, 207}));
+    EXPECT_EQ(draw.pointSize, 1.0f);
+    const webglfake::ShownVertex& vertex = draw.vertices.at(0);
+    EXPECT_EQ(std::vector<float>(vertex.position, vertex.position + 4), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(std::vector<float>(vertex.color, vertex.color + 3), (std::vector<float>{1, 1, 1}));
+}
+
+// Quads whose stored triangles cross the batch's vertex limit, after a pair
+// of points that nearly fills it: each quad drawn whole, as its two
+// triangles (a, b, c) (a, c, d), with no error. (A single pair larger than the
+// batch is GL's out-of-memory error instead.)
+TEST_F(GlLayer, DrawsQuadsAcrossTheVertexLimitWhole) {
+    // The limit is 16,384: the first quad's fourth corner comes with 16,382
+    // stored, and needs three more places (a, c, d), where a point needs one.
+    constexpr int POINTS = 16379;
+    constexpr int QUADS = 10;
+    pair(GL_POINTS, POINTS);
+    glBegin(GL_QUADS);
+    for (int q = 0; q < QUADS; ++q) {
+        for (int corner = 0; corner < 4; ++corner) glVertex2i(q, corner);
+    }
+    glEnd();
+    glLayerEndFrame();
+    EXPECT_EQ(errors(), std::vector<GLenum>{});
+    std::vector<std::pair<float, float>> drawn;
+    int points = 0;
+    for (const DrawCall& draw : webglfake::draws()) {
+        if (draw.mode == GL_POINTS) {
+            points += draw.count;
+            continue;
+        }
+        ASSERT_EQ(draw.mode, static_cast<GLenum>(GL_TRIANGLES)) << describe(webglfake::draws());
+        for (const webglfake::ShownVertex& vertex : draw.vertices)
+            drawn.emplace_back(vertex.position[0], vertex.position[1]);
+    }
+    EXPECT_EQ(points, POINTS);
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(QUADS * 6)) << describe(webglfake::draws());
+    constexpr int CORNERS_STORED[] = {0, 1, 2, 0, 2, 3};
+    for (int q = 0; q < QUADS; ++q) {
+        for (int i = 0; i < 6; ++i) {
+            const std::pair<float, float> expected(static_cast<float>(q), static_cast<float>(CORNERS_STORED[i]));
+            EXPECT_EQ(drawn[static_cast<size_t>(q * 6 + i)], expected) << "quad " << q << ", stored vertex " << i;
+        }
+    }
 }
 
 }  // namespace

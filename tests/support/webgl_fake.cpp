@@ -47,6 +47,7 @@ struct Context {
     GLuint usedProgram = 0;
     GLint viewport[4] = {};
     std::map<GLuint, Attribute> attributes;
+    webglfake::State state;
 };
 
 std::vector<std::string> recorded;
@@ -82,6 +83,13 @@ GLuint make(Kind kind) {
     context.objects[name] = kind;
     ++context.made;
     return name;
+}
+
+// WebGL binds no deleted object: its name binds nothing, and is an error.
+bool bindable(GLuint name, Kind kind, const char* what) {
+    if (name == 0 || is(name, kind)) return true;
+    refuse(GL_INVALID_OPERATION, std::string(what) + " of an object deleted or never made in this context");
+    return false;
 }
 
 void remove(GLuint name, Kind kind, const char* what) {
@@ -133,6 +141,7 @@ void reset() {
 const std::vector<std::string>& calls() { return recorded; }
 const std::vector<DrawCall>& draws() { return drawn; }
 const std::vector<std::string>& complaints() { return complained; }
+const State& state() { return context.state; }
 void queueError(GLenum error) { errors.push_back(error); }
 void clearErrors() { errors.clear(); }
 void setLinkStatus(bool linked, const std::string& onlyWithAttribute) {
@@ -216,7 +225,7 @@ void emscripten_glGenBuffers(GLsizei count, GLuint* buffers) {
     for (GLsizei i = 0; i < count; ++i) buffers[i] = lost ? 0 : make(Kind::BUFFER);
 }
 void emscripten_glBindBuffer(GLenum, GLuint buffer) {
-    if (record("glBindBuffer")) context.boundBuffer = buffer;
+    if (record("glBindBuffer") && bindable(buffer, Kind::BUFFER, "glBindBuffer")) context.boundBuffer = buffer;
 }
 void emscripten_glBufferData(GLenum, GLsizeiptr size, const void* data, GLenum) {
     if (!record("glBufferData")) return;
@@ -299,9 +308,17 @@ void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 }
 void emscripten_glClear(GLbitfield) { record("glClear"); }
 void emscripten_glFlush() { record("glFlush"); }
-void emscripten_glClearColor(GLfloat, GLfloat, GLfloat, GLfloat) { record("glClearColor"); }
-void emscripten_glClearDepthf(GLfloat) { record("glClearDepthf"); }
-void emscripten_glDisable(GLenum) { record("glDisable"); }
+void emscripten_glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    if (!record("glClearColor")) return;
+    const float color[4] = {red, green, blue, alpha};
+    std::memcpy(context.state.clearColor, color, sizeof color);
+}
+void emscripten_glClearDepthf(GLfloat depth) {
+    if (record("glClearDepthf")) context.state.clearDepth = depth;
+}
+void emscripten_glDisable(GLenum capability) {
+    if (record("glDisable")) context.state.enabled.erase(capability);
+}
 void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     if (!record("glViewport")) return;
     const GLint viewport[4] = {x, y, width, height};
@@ -323,7 +340,7 @@ void emscripten_glGenTextures(GLsizei count, GLuint* names) {
     for (GLsizei i = 0; i < count; ++i) names[i] = lost ? 0 : make(Kind::TEXTURE);
 }
 void emscripten_glBindTexture(GLenum, GLuint texture) {
-    if (record("glBindTexture")) context.boundTexture = texture;
+    if (record("glBindTexture") && bindable(texture, Kind::TEXTURE, "glBindTexture")) context.boundTexture = texture;
 }
 void emscripten_glDeleteTextures(GLsizei count, const GLuint* textures) {
     if (!record("glDeleteTextures")) return;
@@ -351,7 +368,9 @@ void emscripten_glGenFramebuffers(GLsizei count, GLuint* names) {
     for (GLsizei i = 0; i < count; ++i) names[i] = lost ? 0 : make(Kind::FRAMEBUFFER);
 }
 void emscripten_glBindFramebuffer(GLenum, GLuint framebuffer) {
-    if (record("glBindFramebuffer")) context.boundFramebuffer = framebuffer;
+    if (record("glBindFramebuffer") && bindable(framebuffer, Kind::FRAMEBUFFER, "glBindFramebuffer")) {
+        context.boundFramebuffer = framebuffer;
+    }
 }
 void emscripten_glDeleteFramebuffers(GLsizei count, const GLuint* framebuffers) {
     if (!record("glDeleteFramebuffers")) return;

@@ -1,13 +1,15 @@
 // A recording stand-in for the WebGL calls of the browser's GL layer
 // (web/webgl.h), so that the layer runs natively under the unit tests: each
-// call is kept by name, each draw with the vertices it would draw. It is as
-// strict as WebGL: a disabled attribute array gives its constant value, a
-// draw or upload WebGL would refuse is refused with WebGL's error (and kept
-// as a complaint), and a lost context has none of the objects made before.
+// call is kept by name, each draw with the vertices it would draw, and the
+// state's values. It is as strict as WebGL: a disabled attribute array gives
+// its constant value, a draw or upload WebGL would refuse is refused with
+// WebGL's error (and kept as a complaint), so is a deleted object bound, and
+// a lost context has none of the objects made before.
 #pragma once
 
 #include <GL/gl.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,16 @@ struct Texture {
     GLint magFilter = 0;
     GLint minFilter = 0;
 };
+
+// The values of the context's state as the calls left them; a new context
+// has WebGL's first ones (a clear colour of 0, 0, 0, 0, a clear depth of 1,
+// dithering the only capability on).
+struct State {
+    float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float clearDepth = 1.0f;
+    std::set<GLenum> enabled = {GL_DITHER};
+};
+const State& state();
 
 // Forgets the calls, draws and complaints seen so far (WebGL's own state stays).
 void reset();

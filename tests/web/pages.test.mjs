@@ -167,6 +167,17 @@ for (const engine of selected) {
       const native = (keys, atSize) => natives.state(program, keys, atSize);
 
       describe(title, { timeout: CASE_TIMEOUT_MS }, () => {
+        // Each buffer WebGL keeps beside the colour, smoothing and a kept
+        // picture would cost the page memory and time, and smoothing would
+        // change the pixels: the context has none of them.
+        it('draws in a WebGL 1 context without alpha, depth, stencil, antialiasing or a kept buffer', async () => {
+          await open(page, file);
+          const attributes = await page.evaluate("const a = document.getElementById('view').getContext('webgl')"
+            + '.getContextAttributes(); return [a.alpha, a.depth, a.stencil, a.antialias, a.preserveDrawingBuffer];');
+          assert.deepEqual(attributes, [false, false, false, false, false],
+            '[alpha, depth, stencil, antialias, preserveDrawingBuffer]');
+        });
+
         it('shows the native title, canvas size and printed lines, and the program icon', async () => {
           const { picture: expected, printed: lines } = await native();
           await open(page, file);
