@@ -866,6 +866,26 @@ TEST_F(GlLayer, MakesItselfAgainInAContextGivenBackWithTheProgramsState) {
     EXPECT_FALSE(glLayerAskWebGl()) << "the lost context heard as the program's error";
 }
 
+// A second set-up in one context is an error of its caller: said, and
+// nothing made again; after a loss or a shut-down a set-up is a new one.
+TEST_F(GlLayer, SaysASecondSetUpInOneContextAndMakesNothingAgain) {
+    const int made = webglfake::objectsMade();
+    ::testing::internal::CaptureStderr();
+    glLayerSetUp(300, 300);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "The GL layer was set up twice in one WebGL context; the second set-up is ignored.\n");
+    EXPECT_EQ(webglfake::objectsMade(), made) << "made again";
+    EXPECT_EQ(webglfake::calls(), std::vector<std::string>{});
+
+    webglfake::loseContext();
+    glLayerContextLost();
+    webglfake::restoreContext();
+    ::testing::internal::CaptureStderr();
+    glLayerSetUp(233, 207);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a set-up after a loss";
+    EXPECT_EQ(webglfake::objectsMade(), 10);
+}
+
 // WebGL taken away after a frame's swap and before its present: the new
 // context's set-up links both programs again, and the present and the next
 // frame draw with them (the fake refuses a program of the lost context).

@@ -481,7 +481,11 @@ bool listed(GLenum value, const GLenum* list, size_t length) {
 }  // namespace
 
 void glLayerSetUp(int width, int height) {
-    if (layer.webgl.ready) return;
+    // Made twice, every object would be kept once and leaked once.
+    if (layer.webgl.ready) {
+        std::fprintf(stderr, "The GL layer was set up twice in one WebGL context; the second set-up is ignored.\n");
+        return;
+    }
     layer.window.width = width;
     layer.window.height = height;
     // GL's first viewport is the whole window; later sizes leave it.

@@ -6,7 +6,8 @@
 // height: its shaders compiled and linked, its buffers, the window's picture,
 // and the GL state the program has set so far. GLUT calls it when it opens
 // the window and when WebGL is given back; until then GL's calls only keep
-// their state.
+// their state. A second set-up in the same context is its caller's fault:
+// it is said on standard error and changes nothing.
 void glLayerSetUp(int width, int height);
 
 // WebGL has been taken away, with every object the layer made in it: they
