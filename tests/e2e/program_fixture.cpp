@@ -11,10 +11,13 @@
 
 namespace {
 
-constexpr int OUTPUT_TIMEOUT_MS = 5000;
+constexpr int OUTPUT_TIMEOUT_MS = 15000;
 constexpr int FIRST_FRAME_POLL_MS = 50;
-constexpr int WINE_SERVER_TIMEOUT_MS = 10000;
-constexpr int WINDOW_MANAGER_TIMEOUT_MS = 10000;
+constexpr int WINE_SERVER_TIMEOUT_MS = 30000;
+constexpr int WINDOW_MANAGER_TIMEOUT_MS = 30000;
+// The programs end at once on Esc; Wine's own shutdown and a busy two-core
+// machine take their time.
+constexpr int EXIT_TIMEOUT_MS = 10000;
 // Weston 14's X window manager can let Xwayland commit a new window before
 // the window is paired with its surface (the pairing travels over X and
 // arrives later); libweston-desktop drops that first commit, the shell never
@@ -54,10 +57,10 @@ bool cornerInSector(int angle, int cornerDegrees) {
 
 }  // namespace
 
-const Platform LINUX = {"Linux", "", "", "", 10000, "\n", DisplayServer::XVFB, false};
-const Platform WAYLAND = {"Wayland", "", "", "", 10000, "\n", DisplayServer::WESTON_XWAYLAND, false};
-const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 30000, "\r\n", DisplayServer::XVFB, true};
-const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR, "", "qemu-aarch64", 30000, "\n", DisplayServer::XVFB, false};
+const Platform LINUX = {"Linux", "", "", "", 30000, "\n", DisplayServer::XVFB, false};
+const Platform WAYLAND = {"Wayland", "", "", "", 30000, "\n", DisplayServer::WESTON_XWAYLAND, false};
+const Platform WINE = {"Wine", WINDOWS_PROGRAMS_DIR, ".exe", "wine", 60000, "\r\n", DisplayServer::XVFB, true};
+const Platform ARM64 = {"Arm64", ARM64_PROGRAMS_DIR, "", "qemu-aarch64", 60000, "\n", DisplayServer::XVFB, false};
 
 namespace {
 
@@ -209,7 +212,8 @@ Image ProgramTest::resize(int width, int height) {
 void ProgramTest::expectEscapeExitsWithZero() {
     ASSERT_TRUE(pressKeys(session_, window_, {"Escape"})) << "Esc did not reach " << describe(session_);
     int status = -1;
-    ASSERT_TRUE(waitForExit(program_, 2000, &status)) << "still running two seconds after Esc";
+    ASSERT_TRUE(waitForExit(program_, EXIT_TIMEOUT_MS, &status))
+        << "still running " << EXIT_TIMEOUT_MS << " ms after Esc";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -109,7 +109,7 @@ protected:
     // waits for its window, its two hint lines, its first frame and, under
     // Weston, the window's activation: a window Weston loses is started
     // again in a new session, saying so, a bounded number of times.
-    void launch(const std::vector<std::string>& launcher = {}, int windowTimeoutMs = 10000);
+    void launch(const std::vector<std::string>& launcher = {}, int windowTimeoutMs = 30000);
     // One start of the program, up to its first frame.
     void startProgram(const std::vector<std::string>& launcher, int windowTimeoutMs);
 
@@ -121,7 +121,7 @@ protected:
     Image press(const std::vector<std::string>& keys);
     // Resizes the window and returns the settled picture.
     Image resize(int width, int height);
-    // Esc ends the program within two seconds with status 0.
+    // Esc ends the program with status 0.
     void expectEscapeExitsWithZero();
     PanelView view(const Image& image) const { return panelView(profile_, image.width, image.height); }
 

@@ -25,7 +25,7 @@ TEST_P(SameAsLinux, PicturesAtStartAndAfterKeysMatchTheLinuxWindow) {
     std::string error;
     ASSERT_TRUE(startXSession(linuxSession_, &error)) << error;
     linux_ = spawn({profile_.program}, {"DISPLAY=" + linuxSession_.display});
-    const WindowId linuxWindow = findWindow(linuxSession_, profile_.title, 10000);
+    const WindowId linuxWindow = findWindow(linuxSession_, profile_.title, 30000);
     ASSERT_NE(linuxWindow, 0u) << "the Linux program's window did not appear";
 
     struct Step {

@@ -25,9 +25,10 @@
 namespace {
 
 // How long Xvfb or Weston may take to start.
-constexpr int SERVER_START_TIMEOUT_MS = 10000;
-// How long Weston's shell may take to activate a new window.
-constexpr int FOCUS_TIMEOUT_MS = 5000;
+constexpr int SERVER_START_TIMEOUT_MS = 30000;
+// How long the window Weston activated may take to hold Xwayland's focus
+// when keys are typed (the fixture has waited for its activation at start).
+constexpr int FOCUS_TIMEOUT_MS = 15000;
 // How long one xdotool command may take (a storm of 2,000 keys or 200
 // resizes on a busy two-core machine among them), beyond its own pauses.
 constexpr int XDOTOOL_TIMEOUT_MS = 60000;

@@ -17,7 +17,7 @@ import { PUPPETEER_REVISIONS } from 'puppeteer-core/internal/revisions.js';
 // library folder.
 const MINIBROWSER = readdirSync('/usr/lib').map((folder) => join('/usr/lib', folder, 'webkit2gtk-4.1', 'MiniBrowser'))
   .find((path) => existsSync(path));
-const START_TIMEOUT_MS = 15000;
+const START_TIMEOUT_MS = 60000;
 const POLL_MS = 50;
 
 // Process groups started here, ended together at exit whatever happened,

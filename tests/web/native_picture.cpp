@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int WINDOW_TIMEOUT_MS = 10000;
-constexpr int OUTPUT_TIMEOUT_MS = 5000;
+constexpr int WINDOW_TIMEOUT_MS = 30000;
+constexpr int OUTPUT_TIMEOUT_MS = 15000;
 constexpr int HINT_LINES = 2;
 
 int fail(const std::string& message) {

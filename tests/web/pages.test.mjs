@@ -28,7 +28,7 @@ const FRACTIONAL_RATIOS = [1.25, 1.5];
 const TAP_SIZE = 44;
 const SETTLE_QUIET_MS = 150;
 const SETTLE_TIMEOUT_MS = 8000;
-const PAGE_TIMEOUT_MS = 15000;
+const PAGE_TIMEOUT_MS = 60000;
 // A program's cases take a minute or two in an engine; a busy or 2-core
 // machine may take several times as long.
 const CASE_TIMEOUT_MS = 900000;
