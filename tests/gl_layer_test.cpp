@@ -682,6 +682,7 @@ TEST_F(GlLayer, TellsAFailedLinkOfEitherProgramOnce) {
 // 300 line strips, each its own draw, in one frame: more draws than the
 // batch holds, all drawn in order.
 TEST_F(GlLayer, DrawsMoreStripsInAFrameThanTheBatchHolds) {
+    constexpr int BATCH_DRAWS = 256;  // the draws one batch holds
     constexpr int STRIPS = 300;
     for (int i = 0; i < STRIPS; ++i) pair(GL_LINE_STRIP, 3, 10 * i);
     glLayerEndFrame();
@@ -696,7 +697,15 @@ TEST_F(GlLayer, DrawsMoreStripsInAFrameThanTheBatchHolds) {
             ASSERT_EQ(draws[i].vertices[v].position[1], static_cast<float>(v)) << "strip " << i;
         }
     }
-    EXPECT_GE(count("glBufferSubData"), 2) << "the draws did not cross the limit";
+    // Each upload is followed by the draws of its batch: as many as the batch
+    // holds, then the rest, so that one more or one less is seen without the
+    // sanitizers too.
+    std::vector<int> drawsPerUpload;
+    for (const std::string& call : webglfake::calls()) {
+        if (call == "glBufferSubData") drawsPerUpload.push_back(0);
+        if (call == "glDrawArrays" && !drawsPerUpload.empty()) ++drawsPerUpload.back();
+    }
+    EXPECT_EQ(drawsPerUpload, (std::vector<int>{BATCH_DRAWS, STRIPS - BATCH_DRAWS}));
 }
 
 // ---- The window's picture on the canvas ----
