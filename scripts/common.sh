@@ -23,6 +23,8 @@ else
     WEBKIT_DRIVER_PACKAGE=webkitgtk-webdriver
 fi
 BROWSER_PACKAGES=(nodejs chromium firefox-esr "$WEBKIT_DRIVER_PACKAGE" libwebkit2gtk-4.1-0)
+# The site's documents, made from their Markdown (site.sh), and its favicon.
+SITE_PACKAGES=(pandoc imagemagick)
 # The Debian package (CPack's shlibdeps needs dpkg-shlibdeps) and its checkers.
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils groff man-db appstream git)

@@ -14,7 +14,7 @@ source scripts/common.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
     "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
-    "${IN_DEBIAN_PACKAGES[@]}"
+    "${IN_DEBIAN_PACKAGES[@]}" "${SITE_PACKAGES[@]}"
 ensure_node_modules
 ./scripts/check_format.sh
 # The arm64 programs and package need dpkg's arm64 architecture, which

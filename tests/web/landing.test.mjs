@@ -1,6 +1,6 @@
 // The landing page (docs/index.html) in every engine of engines.mjs, opened
-// from disk as from a clone: every link it has names a file of the
-// repository, its pictures show, it loads nothing but files beside it, axe
+// from disk as from a clone: every link it has names a file beside it in
+// docs/, its pictures show, it loads nothing but files beside it, axe
 // finds nothing, and on a 360-pixel phone nothing scrolls sideways.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -21,9 +21,10 @@ it('names in its links and pictures only files that are there', () => {
   for (const target of targets) {
     assert.doesNotMatch(target, /^[a-z]+:/i, `${target}: not a file beside the page`);
     assert.ok(existsSync(resolve(dirname(LANDING), target)), `${target}: no such file`);
+    assert.ok(resolve(dirname(LANDING), target).startsWith(`${dirname(LANDING)}/`), `${target}: outside docs/, the site`);
   }
   for (const page of ['try/sector_demo.html', 'try/floor_sector_demo.html', 'images/sector_demo.png',
-    'images/floor_sector_demo.png', 'HOW-IT-WORKS.md', 'DEVELOPING.md', '../README.md']) {
+    'images/floor_sector_demo.png', 'HOW-IT-WORKS.html', 'DEVELOPING.html', 'README.html', 'favicon.ico']) {
     assert.ok(targets.includes(page), `no link to ${page}`);
   }
   const policy = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(html)?.[1] ?? '';

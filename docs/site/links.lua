@@ -1,0 +1,58 @@
+-- The links and pictures of a document as the site serves it, from docs/:
+-- a path is taken from there (README.md's docs/images/... is images/...), a
+-- Markdown file is its page (.md becomes .html; README.md is README.html
+-- beside the others), and a link to a file outside docs/, which the site
+-- does not have, is left as its text.
+
+local source_dir = pandoc.path.directory(PANDOC_STATE.input_files[1])
+
+-- The path from the repository's root, with "." and ".." taken away; nil
+-- where it climbs out of the repository.
+local function from_root(target)
+  local parts = {}
+  for part in (source_dir .. '/' .. target):gmatch('[^/]+') do
+    if part == '..' then
+      if #parts == 0 then return nil end
+      table.remove(parts)
+    elseif part ~= '.' then
+      table.insert(parts, part)
+    end
+  end
+  return table.concat(parts, '/')
+end
+
+-- The target on the site, or nil where the site has no such file.
+local function on_site(target)
+  if target:match('^[%a][%w+.-]*:') or target:match('^#') then return target end
+  local file, fragment = target:match('^([^#]*)(.*)$')
+  local path = from_root(file)
+  if path == nil then return nil end
+  if path == 'README.md' then return 'README.html' .. fragment end
+  local inside = path:match('^docs/(.+)$')
+  if inside == nil then return nil end
+  return inside:gsub('%.md$', '.html') .. fragment
+end
+
+function Link(link)
+  local target = on_site(link.target)
+  if target == nil then return link.content end
+  link.target = target
+  return link
+end
+
+function Image(image)
+  image.src = on_site(image.src) or image.src
+  return image
+end
+
+-- A wide table or block of code scrolls inside itself on a narrow screen:
+-- in the order of the focus, so that a keyboard can scroll it too.
+function Table(table)
+  table.attributes.tabindex = '0'
+  return table
+end
+
+function CodeBlock(block)
+  block.attributes.tabindex = '0'
+  return block
+end

@@ -1,0 +1,139 @@
+// docs/ as a static host serves it: a copy of the folder alone over HTTP
+// (a small server of this test's own, on the loopback), with every page of
+// it (the landing page, the documents scripts/site.sh makes, the programs'
+// pages) in every engine of engines.mjs, on a desktop and on a 360-pixel
+// phone: every link and picture names a file of the site (and an anchor of
+// its page), nothing is asked that the site does not have (a favicon among
+// them), no error in the console, nothing scrolls sideways, axe finds
+// nothing. And the documents are what their command makes now, where this
+// machine's pandoc is the one that made them (docs/site/made-with.txt).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, relative } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { ENGINES, axeViolations } from './engines.mjs';
+
+const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
+const DOCS = join(SOURCE_DIR, 'docs');
+const DESKTOP = { width: 1280, height: 800 };
+const PHONE = { width: 360, height: 740 };
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.png': 'image/png', '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8', '.json': 'application/json', '.md': 'text/markdown; charset=utf-8',
+};
+const DOCUMENTS = ['README.html', 'HOW-IT-WORKS.html', 'DEVELOPING.html', 'PERFORMANCE.html'];
+
+// The site's files, as paths from its root.
+function filesBelow(folder, root = folder) {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => (entry.isDirectory()
+    ? filesBelow(join(folder, entry.name), root) : [relative(root, join(folder, entry.name))]));
+}
+
+const site = mkdtempSync(join(tmpdir(), 'site.'));
+cpSync(DOCS, site, { recursive: true });
+const files = new Set(filesBelow(site));
+const pages = [...files].filter((file) => file.endsWith('.html')).sort();
+// What was asked and not found, by whom.
+const missing = [];
+const server = createServer((request, response) => {
+  const path = decodeURIComponent(new URL(request.url, 'http://site').pathname).replace(/^\//, '') || 'index.html';
+  if (!files.has(path)) {
+    missing.push(`${path} (asked by ${request.headers.referer ?? 'the browser'})`);
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' });
+  response.end(readFileSync(join(site, path)));
+});
+await new Promise((listening) => { server.listen(0, '127.0.0.1', listening); });
+const origin = `http://127.0.0.1:${server.address().port}`;
+after(() => {
+  server.close();
+  rmSync(site, { recursive: true, force: true });
+});
+
+it('names in its links and pictures only files and anchors of the site', () => {
+  for (const page of pages) {
+    const html = readFileSync(join(site, page), 'utf8');
+    for (const [, target] of html.matchAll(/\s(?:href|src)="([^"]*)"/g)) {
+      if (/^data:/.test(target)) continue;
+      assert.doesNotMatch(target, /^[a-z]+:/i, `${page}: ${target} is not a file of the site`);
+      const url = new URL(target, `${origin}/${page}`);
+      const file = decodeURIComponent(url.pathname).replace(/^\//, '');
+      assert.ok(files.has(file), `${page}: ${target} names no file of the site`);
+      const anchor = decodeURIComponent(url.hash.slice(1));
+      if (anchor) {
+        assert.match(readFileSync(join(site, file), 'utf8'), new RegExp(`\\sid="${anchor.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}"`),
+          `${page}: ${target} names no anchor of ${file}`);
+      }
+    }
+  }
+  for (const document of DOCUMENTS) assert.ok(files.has(document), `no ${document}`);
+  assert.ok(files.has('favicon.ico'), 'no favicon.ico');
+});
+
+it('has the documents as scripts/site.sh makes them now', (t) => {
+  const madeWith = readFileSync(join(DOCS, 'site', 'made-with.txt'), 'utf8').trim();
+  const here = execFileSync('pandoc', ['--version'], { encoding: 'utf8' }).split('\n')[0].trim();
+  if (madeWith !== here) {
+    t.skip(`made with ${madeWith}; this machine has ${here}, whose HTML may differ`);
+    return;
+  }
+  const made = mkdtempSync(join(tmpdir(), 'site-made.'));
+  try {
+    execFileSync('bash', [join(SOURCE_DIR, 'scripts', 'site.sh'), '--into', made], { stdio: 'pipe' });
+    for (const document of DOCUMENTS) {
+      assert.ok(readFileSync(join(made, document)).equals(readFileSync(join(DOCS, document))),
+        `docs/${document} is not what ./scripts/site.sh makes now: run it and commit docs/`);
+    }
+  } finally {
+    rmSync(made, { recursive: true, force: true });
+  }
+});
+
+const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
+
+// Whether each picture shows, and how wide the page is.
+const LOOK = `return {
+  pictures: [...document.images].map((image) => [image.getAttribute('src'), image.complete && image.naturalWidth > 0]),
+  scrollWidth: document.documentElement.scrollWidth, innerWidth };`;
+
+for (const engine of selected) {
+  describe(engine.name, () => {
+    let browser;
+    before(async () => { browser = await engine.launch(); });
+    after(async () => { await browser?.close(); });
+
+    for (const [screen, open] of [
+      ['a desktop', () => browser.newPage(DESKTOP)],
+      ['a 360-pixel phone', () => engine.narrow(browser, PHONE)],
+    ]) {
+      it(`shows every page on ${screen} with its pictures, all it asks for, no error, no sideways scroll`, async () => {
+        const page = await open();
+        try {
+          for (const file of pages) {
+            missing.length = 0;
+            await page.goto(`${origin}/${file}`, { watch: false });
+            await page.evaluate("await new Promise((loaded) => { if (document.readyState === 'complete') loaded(); "
+              + "else addEventListener('load', loaded); });");
+            const look = await page.evaluate(LOOK);
+            for (const [src, shown] of look.pictures) assert.ok(shown, `${file}: ${src} does not show`);
+            assert.ok(look.scrollWidth <= look.innerWidth,
+              `${file} scrolls sideways on ${screen}: ${look.scrollWidth} > ${look.innerWidth}`);
+            // WebKitWebDriver keeps no log of the console, and a page served
+            // as itself has no watch inlined: nothing to read there.
+            assert.deepEqual(await Promise.resolve(page.errors()).catch(() => []), [], `${file}: errors in the console`);
+            assert.deepEqual(await axeViolations(page), [], `${file}: accessibility`);
+            assert.deepEqual(missing, [], `${file}: asked the site for what it does not have`);
+          }
+        } finally {
+          await page.close();
+        }
+      });
+    }
+  });
+}
