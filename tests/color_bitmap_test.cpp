@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +43,29 @@ TEST_F(ColorBitmapTest, DarkestCellIsTinyButNotZero) {
     EXPECT_GT(darkest, 0.0f);
     EXPECT_LT(darkest, 1e-12f);
     EXPECT_GT(darkest, 1e-13f);
+}
+
+// The pattern's minima, at rows 18 + 24k and columns 12 + 24k, are the only
+// cells that 8 bits a channel round to black: 16 of them, from about 1.7e-13
+// to 5.6e-12 (the guide gives both ends), none of them 0.
+TEST_F(ColorBitmapTest, TheSixteenMinimaAloneRoundToBlack) {
+    int count = 0;
+    float least = 1.0f;
+    float most = 0.0f;
+    for (int row = 0; row < BITMAP_SIZE; ++row) {
+        for (int col = 0; col < BITMAP_SIZE; ++col) {
+            const float v = colorAt(row, col);
+            if (v * 255.0f >= 0.5f) continue;
+            ++count;
+            EXPECT_TRUE(row % 24 == 18 && col % 24 == 12) << "cell (" << row << ", " << col << ") is " << v;
+            EXPECT_GT(v, 0.0f) << "cell (" << row << ", " << col << ")";
+            least = std::min(least, v);
+            most = std::max(most, v);
+        }
+    }
+    EXPECT_EQ(count, 16);
+    EXPECT_NEAR(least, 1.7e-13f, 0.05e-13f);
+    EXPECT_NEAR(most, 5.6e-12f, 0.05e-12f);
 }
 
 TEST_F(ColorBitmapTest, RowsUseSineAndColumnsCosine) {

@@ -134,6 +134,28 @@ TEST(DocsProjection, IsTheProgramsOwnViewVolumes) {
     expectAsTheToolWrites(PROJECTION_PICTURE_PATH, "projection.png", 610, 2, true);
 }
 
+// What the guide says of the vectors under the fill at angle 0, counted in
+// sector_demo.png (checked above against the program): the low edge's
+// vector, up the screen, shows 7 white pixels where the fill's first lines
+// fall short of it, and the high edge's, down the screen, 45 beyond the
+// origin, the rest under points of the fill.
+TEST(DocsGuide, CountsTheVectorsWhitePixelsAsThePictureShowsThem) {
+    const Image picture = readPng(IMAGES + "sector_demo.png");
+    ASSERT_EQ(picture.width, SECTOR_SCENE.width) << IMAGES << "sector_demo.png cannot be read";
+    const int centreRow = picture.height / 2;
+    int above = 0;
+    int below = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (!matches(picture.at(x, y), WHITE.rgb)) continue;
+            above += y < centreRow ? 1 : 0;
+            below += y > centreRow ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(above, 7) << "white pixels of the low edge's vector (docs/HOW-IT-WORKS.md says 7)";
+    EXPECT_EQ(below, 45) << "white pixels of the high edge's vector (docs/HOW-IT-WORKS.md says 45)";
+}
+
 // Every picture the guide shows is one of those checked above.
 TEST(DocsGuide, ShowsOnlyPicturesTheTestsCheck) {
     std::vector<std::string> checked = {"color_table.png", "fill_regions.png", "projection.png"};

@@ -129,6 +129,14 @@ async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, is
       await Promise.all(sent);
     },
     click: (selector) => page.click(selector),
+    // The mouse's button held down on the element for a time, then let go.
+    async hold(selector, ms) {
+      const box = await (await page.$(selector)).boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await sleep(ms);
+      await page.mouse.up();
+    },
     tap: (selector) => page.tap(selector),
     // The viewport's size and device pixel ratio, as a resize or zoom sets them.
     viewport: ({ width, height, deviceScaleFactor = 1 }) => page.setViewport({ width, height, deviceScaleFactor }),
@@ -214,7 +222,7 @@ function freePort() {
 // W3C WebDriver over HTTP, as much of it as the tests use.
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const WEBDRIVER_KEYS = {
-  Escape: '\uE00C', Shift: '\uE008', Tab: '\uE004', Control: '\uE009', Alt: '\uE00A', Meta: '\uE03D',
+  Escape: '\uE00C', Enter: '\uE007', Shift: '\uE008', Tab: '\uE004', Control: '\uE009', Alt: '\uE00A', Meta: '\uE03D',
 };
 
 // A copy of the page with the watch inlined right after its policy, which
@@ -312,6 +320,13 @@ async function launchWebKit({ scale = 1, args = [] } = {}) {
         },
         async click(selector) {
           await session('POST', `/element/${await find(selector)}/click`, {});
+        },
+        async hold(selector, ms) {
+          const origin = { [ELEMENT]: await find(selector) };
+          await session('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+            actions: [{ type: 'pointerMove', origin, x: 0, y: 0 }, { type: 'pointerDown', button: 0 },
+              { type: 'pause', duration: ms }, { type: 'pointerUp', button: 0 }] }] });
+          await session('DELETE', '/actions');
         },
         tap() {
           throw new Error('WebKitWebDriver has no touch');

@@ -24,6 +24,11 @@ const PHONE = { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, h
 // Phones and Macs; and laptops, where Windows scales by a quarter or a half.
 const DENSE_RATIOS = [2, 3];
 const FRACTIONAL_RATIOS = [1.25, 1.5];
+// A key button held this long repeats its key (after half a second, every
+// 50 ms): some 14 times, and at least twice on a busy machine; once let go,
+// nothing more comes in this time.
+const HOLD_MS = 1200;
+const LET_GO_MS = 400;
 // A finger's target on a touch screen, in CSS pixels.
 const TAP_SIZE = 44;
 const SETTLE_QUIET_MS = 150;
@@ -219,6 +224,37 @@ for (const engine of selected) {
             'after the buttons x, X, X, z and Z');
           await click(page, key('Escape'));
           assert.equal(await status(page), ENDED_0);
+        });
+
+        // docs/try/ is on the site; a page elsewhere (the build's, or one
+        // copied alone) has no site to go back to.
+        it('offers a way back to the site where the page is on it, and none elsewhere', builtPagesOnly(), async () => {
+          const siteLink = "const s = document.getElementById('site'); return [!s.hidden, s.querySelector('a').href];";
+          await open(page, file);
+          assert.equal((await page.evaluate(siteLink))[0], false, 'a way back to a site the page is not on');
+          await page.goto(pathToFileURL(join(SOURCE_DIR, 'docs', 'try', `${program}.html`)).href, { watch: false });
+          await waitFor(page, async () => (await status(page)) === RUNNING, 'the program to start in docs/try/');
+          assert.deepEqual(await page.evaluate(siteLink), [true, pathToFileURL(join(SOURCE_DIR, 'docs', 'index.html')).href]);
+        });
+
+        it('repeats a key button held down, as a held key repeats, and sends it once from the keyboard', builtPagesOnly(), async () => {
+          const start = await open(page, file);
+          await page.hold(key('x'), HOLD_MS);
+          const held = await picture(page);
+          await sleep(LET_GO_MS);
+          assert.ok((await picture(page)).equals(held), 'the key went on after the button was let go');
+          // As many z as the button sent x bring the figure back to its start.
+          let steps = 0;
+          for (let now = held; !now.equals(start); now = await typeKeys(page, ['z'])) {
+            steps += 1;
+            assert.ok(steps < 72, 'no number of z brought the figure back to its start');
+          }
+          assert.ok(steps >= 2, `held for ${HOLD_MS} ms, the button sent its key ${steps} time(s)`);
+          // Pressed from the keyboard (Enter on the button), it sends its key once.
+          await page.evaluate(`document.querySelector('${key('x')}').focus();`);
+          await typeKeys(page, ['Enter']);
+          assert.ok((await typeKeys(page, ['z'])).equals(start), 'Enter on the x button did not send x once');
+          await assertQuiet(page);
         });
 
         it('ends with status 0 on Esc, and later keys change nothing', async () => {
