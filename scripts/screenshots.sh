@@ -2,8 +2,8 @@
 # Makes the pictures of README.md and docs/HOW-IT-WORKS.md in docs/images/:
 # each one that docs/images/pictures.txt lists, from the program's window on
 # a private Xvfb after its presses of x; the color bitmap, the fill's
-# regions and the view volumes, drawn by the programs' own code; and the
-# pages of the browser build in headless Chromium.
+# regions, the view volumes and the panel's labelled plane, drawn by the
+# programs' own code; and the pages of the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -12,7 +12,8 @@ source scripts/display.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" chromium
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
-cmake --build --preset release --target color_table_picture fill_regions_picture projection_picture >/dev/null
+cmake --build --preset release --target color_table_picture fill_regions_picture projection_picture \
+    panel_plane_picture >/dev/null
 ./scripts/web.sh >/dev/null
 browser_profile=$(mktemp -d)
 window=$(mktemp --suffix=.png)
@@ -34,6 +35,8 @@ build/docs/fill_regions_picture | /usr/bin/convert ppm:- -scale 300% -strip docs
 # Two pixels a pixel: the tool runs the programs' start-up, which prints.
 build/docs/projection_picture "$volumes" >/dev/null
 /usr/bin/convert "$volumes" -scale 200% -strip docs/images/projection.png
+# The panel's plane, labelled: an SVG, drawn by whatever shows it.
+build/docs/panel_plane_picture >docs/images/panel_plane.svg
 # Headless Chromium without a GPU; the virtual time lets the page start and
 # draw. The page as on a desktop, on a 360-pixel phone screen, and in a
 # browser that gives it no WebGL.

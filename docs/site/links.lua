@@ -56,3 +56,17 @@ function CodeBlock(block)
   block.attributes.tabindex = '0'
   return block
 end
+
+-- A paragraph that is only a link to a program's page, "NAME, live", is
+-- that page running in the document, with the link below it to open it
+-- alone; read on a code host, it stays the link.
+function Para(para)
+  local link = para.content[1]
+  if #para.content ~= 1 or link.t ~= 'Link' or not link.target:match('^try/[^/]+%.html$') then return nil end
+  local title = pandoc.utils.stringify(link.content)
+  if not title:match(', live$') then return nil end
+  return pandoc.RawBlock('html', string.format(
+    '<figure class="live">\n<iframe src="%s" title="%s"></iframe>\n' ..
+    '<figcaption><a href="%s">Open %s alone</a></figcaption>\n</figure>',
+    link.target, title, link.target, title:gsub(', live$', '')))
+end

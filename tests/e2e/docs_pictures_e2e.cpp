@@ -1,7 +1,8 @@
 // The documents' pictures are what the current programs draw: each picture
 // that docs/images/pictures.txt lists against its program's window, run to
 // the same state in the same run, and the pictures drawn by the tools of
-// docs/ (the color bitmap, the fill's regions) against what they write now.
+// docs/ (the color bitmap, the fill's regions, the view volumes, the
+// panel's plane) against what they write now.
 #include "program_fixture.h"
 
 #include <unistd.h>
@@ -134,6 +135,15 @@ TEST(DocsProjection, IsTheProgramsOwnViewVolumes) {
     expectAsTheToolWrites(PROJECTION_PICTURE_PATH, "projection.png", 610, 2, true);
 }
 
+// The guide's labelled plane of the panel is the SVG its tool writes now
+// from the scene core's end points and fill ranges, byte for byte.
+TEST(DocsPanelPlane, IsWhatTheToolWritesFromTheSceneCore) {
+    std::string written;
+    ASSERT_EQ(runCommand({PANEL_PLANE_PICTURE_PATH}, &written), 0) << written;
+    EXPECT_EQ(readFile(IMAGES + "panel_plane.svg"), written)
+        << "docs/images/panel_plane.svg against " PANEL_PLANE_PICTURE_PATH " (./scripts/screenshots.sh makes it again)";
+}
+
 // What the guide says of the vectors under the fill at angle 0, counted in
 // sector_demo.png (checked above against the program): the low edge's
 // vector, up the screen, shows 7 white pixels where the fill's first lines
@@ -158,7 +168,7 @@ TEST(DocsGuide, CountsTheVectorsWhitePixelsAsThePictureShowsThem) {
 
 // Every picture the guide shows is one of those checked above.
 TEST(DocsGuide, ShowsOnlyPicturesTheTestsCheck) {
-    std::vector<std::string> checked = {"color_table.png", "fill_regions.png", "projection.png"};
+    std::vector<std::string> checked = {"color_table.png", "fill_regions.png", "projection.png", "panel_plane.svg"};
     for (const DocPicture& picture : docPictures()) checked.push_back(picture.image);
     const std::string guide = readFile(std::string(SOURCE_DIR) + "/docs/HOW-IT-WORKS.md");
     ASSERT_FALSE(guide.empty()) << "docs/HOW-IT-WORKS.md cannot be read";

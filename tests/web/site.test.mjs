@@ -15,16 +15,18 @@ import { tmpdir } from 'node:os';
 import { extname, join, relative } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { ENGINES, axeViolations } from './engines.mjs';
+import { ENGINES, axeViolations, sleep } from './engines.mjs';
+import { Picture } from './pictures.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
 const DOCS = join(SOURCE_DIR, 'docs');
 const DESKTOP = { width: 1280, height: 800 };
 const PHONE = { width: 360, height: 740 };
 const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.png': 'image/png', '.ico': 'image/x-icon',
+  '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8', '.json': 'application/json', '.md': 'text/markdown; charset=utf-8',
 };
+const LIVE_TIMEOUT_MS = 60000;
 const DOCUMENTS = ['README.html', 'HOW-IT-WORKS.html', 'DEVELOPING.html', 'PERFORMANCE.html'];
 
 // The site's files, as paths from its root.
@@ -107,6 +109,41 @@ for (const engine of selected) {
     let browser;
     before(async () => { browser = await engine.launch(); });
     after(async () => { await browser?.close(); });
+
+    // The guide's first live program, where it says to press the keys: x
+    // turns it, and z brings back the very picture it had.
+    it('runs the program in the guide, and its keys turn it there', async () => {
+      const page = await browser.newPage(DESKTOP);
+      try {
+        await page.goto(`${origin}/HOW-IT-WORKS.html`, { watch: false });
+        const live = "const frame = document.querySelector('figure.live iframe');";
+        for (const deadline = Date.now() + LIVE_TIMEOUT_MS; ; await sleep(50)) {
+          const said = await page.evaluate(`${live} return frame.contentDocument?.getElementById('status')?.textContent;`);
+          if (said === 'The program is running.') break;
+          assert.ok(Date.now() < deadline, `the program in the guide did not start: "${said}"`);
+        }
+        await page.evaluate(`${live} frame.scrollIntoView(); frame.contentWindow.focus();`);
+        // The program's canvas alone: a scroll bar may still be fading beside it.
+        const [left, top, width, height] = await page.evaluate(`${live} const f = frame.getBoundingClientRect();`
+          + " const c = frame.contentDocument.getElementById('view').getBoundingClientRect();"
+          + ' return [f.left + frame.clientLeft + c.left, f.top + frame.clientTop + c.top, c.width, c.height].map(Math.round);');
+        const shown = async () => Picture.fromPng(await page.screenshot()).crop(left, top, width, height);
+        // Whether the picture comes to be as wanted within the time.
+        const becomes = async (wanted) => {
+          for (const deadline = Date.now() + LIVE_TIMEOUT_MS; Date.now() < deadline; await sleep(50)) {
+            if (wanted(await shown())) return true;
+          }
+          return false;
+        };
+        const before = await shown();
+        await page.press(['x']);
+        assert.ok(await becomes((now) => !now.equals(before)), 'x did not turn the program in the guide');
+        await page.press(['z']);
+        assert.ok(await becomes((now) => now.equals(before)), 'z did not turn it back');
+      } finally {
+        await page.close();
+      }
+    });
 
     for (const [screen, open] of [
       ['a desktop', () => browser.newPage(DESKTOP)],
