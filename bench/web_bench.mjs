@@ -7,6 +7,9 @@
 // same run beside PAGES_DIR's, each load and storm in turn, so that the
 // machine's moods fall on all.
 //
+// The first frames are measured beside two references: the minimal page,
+// and the compiled anchor (bench/anchor/, in PAGES_DIR).
+//
 // Prints a Markdown report: each page's size; in each engine the WebAssembly
 // memory and, in Chromium, the JavaScript heap after a storm; the time from
 // opening the page to its first frame on screen (median of RUNS), and a storm
@@ -17,7 +20,7 @@
 // profile. Where the first frame's time goes, in every engine, comes from
 // copies of the pages with a probe inlined first: when each step of the start
 // happened, and how long the page waited in WebGL calls, by call.
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -35,6 +38,12 @@ const PAGES = Object.fromEntries([
 ]);
 // The fastest page that could show such a figure: the first frames' baseline.
 const BASELINE = fileURLToPath(new URL('minimal_page.html', import.meta.url));
+// The floor of a compiled page of one file (bench/anchor/), built beside the
+// pages by the same Emscripten with their link options.
+const ANCHOR = join(pagesDir, 'first_frame_anchor.html');
+if (!existsSync(ANCHOR)) {
+  throw new Error(`no ${ANCHOR}: cmake --build --preset web --target first_frame_anchor makes it (./scripts/bench.sh does)`);
+}
 // The storm at ratio 1 is the page tests' 2,000 keys; at the higher ratios
 // fewer keys measure a frame's cost.
 const PRESSES = 2000;
@@ -139,6 +148,14 @@ async function profile(page) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// The mean of the middle 80% of the values: a tenth of the loads at either
+// end, a busy machine's outliers, left out.
+function middleMean(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const cut = Math.floor(sorted.length / 10);
+  const middle = sorted.slice(cut, sorted.length - cut);
+  return middle.reduce((sum, value) => sum + value, 0) / middle.length;
+}
 
 // The probe: the time since navigation of each step of a start, and the
 // time spent in each WebGL call until the first frame is on screen. It
@@ -213,9 +230,9 @@ async function densely(engine, browser, ratio, measured) {
   }
 }
 
-// The baseline's file and each page's, by name.
+// The baseline's file, the anchor's and each page's, by name.
 function startFiles() {
-  return { baseline: BASELINE, ...PAGES };
+  return { baseline: BASELINE, anchor: ANCHOR, ...PAGES };
 }
 
 // Opens each page to its first frame, in turn in one tab, RUNS times: each
@@ -256,7 +273,7 @@ async function measure(engine, runs) {
     const starts = byName(await loadsInTurn(browser, probed, runs,
       'window.__probe.steps.shown = performance.now(); '
       + 'return { ...window.__probe, memory: window.__probe.memory?.buffer.byteLength };'), ([, probe]) => probe);
-    const results = { baseline: firsts.baseline, starts };
+    const results = { baseline: firsts.baseline, anchor: firsts.anchor, starts };
     for (const [program, file] of Object.entries(PAGES)) {
       const url = pathToFileURL(file).href;
       const page = await browser.newPage(VIEWPORT);
@@ -308,16 +325,20 @@ for (const [program, file] of Object.entries(PAGES)) {
 }
 const range = (values) => `${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)} - ${Math.max(...values).toFixed(0)})`;
 console.log('\nThe first frame against the baseline (`bench/minimal_page.html`: a WebGL context, one shader program, '
-  + '1,800 points), loaded in turn with the pages in one tab; the margin is the difference of the medians.\n');
-console.log(`| engine | baseline | ${Object.keys(PAGES).map((page) => `\`${page}\` | margin`).join(' | ')} |`);
-console.log(`|---|---|${Object.keys(PAGES).map(() => '---|---|').join('')}`);
+  + '1,800 points) and the compiled anchor (`bench/anchor/`: the same points from C++ through a texture, as a page of '
+  + `one file built like the pages, ${(statSync(ANCHOR).size / 1024).toFixed(1)} KiB), loaded in turn with the pages in `
+  + 'one tab. Each margin is over the baseline and over the anchor: by the medians, then by the means of the middle '
+  + '80% of the loads.\n');
+const margin = (values, over) => `${(median(values) - median(over)).toFixed(0)} / ${(middleMean(values) - middleMean(over)).toFixed(1)}`;
+console.log(`| engine | baseline | anchor, margin | ${Object.keys(PAGES).map((page) => `\`${page}\` | margins`).join(' | ')} |`);
+console.log(`|---|---|---|${Object.keys(PAGES).map(() => '---|---|').join('')}`);
 for (const [name, byProgram] of results) {
-  const base = median(byProgram.baseline);
+  const { baseline, anchor } = byProgram;
   const cells = Object.keys(PAGES).map((program) => {
     const { firsts } = byProgram[program];
-    return `${range(firsts)} | ${(median(firsts) - base).toFixed(0)} ms`;
+    return `${range(firsts)} | ${margin(firsts, baseline)} ms; ${margin(firsts, anchor)} ms`;
   });
-  console.log(`| ${name} | ${range(byProgram.baseline)} | ${cells.join(' | ')} |`);
+  console.log(`| ${name} | ${range(baseline)} | ${range(anchor)}, ${margin(anchor, baseline)} ms | ${cells.join(' | ')} |`);
 }
 console.log("\nWhere each start's time goes: probed copies of the pages, loaded as above; medians, in ms since the "
   + 'navigation began. The probe times every WebGL call, which slows the pages a little. The waits are the time '

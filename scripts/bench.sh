@@ -5,7 +5,8 @@
 #   screen_bench.md   start to first frame and frames per second, under Xvfb,
 #                     the Linux programs and the Windows ones under Wine
 #   frame_profile.txt a frame's instructions, our code against the driver (callgrind)
-#   web_bench.md      the web pages in Chromium, Firefox and WebKit: size, first frame, a storm
+#   web_bench.md      the web pages in Chromium, Firefox and WebKit: size, first frame
+#                     against the minimal page and the compiled anchor, a storm
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -14,6 +15,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKA
     "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 ensure_node_modules
 ./scripts/web.sh >/dev/null
+# The compiled anchor of the first frames, beside the pages in build-web/.
+cmake --build --preset web --target first_frame_anchor >/dev/null
 zip=$(./scripts/windows.sh | tail -n 1)
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
