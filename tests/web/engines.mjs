@@ -443,6 +443,17 @@ export const ENGINES = [
   },
 ];
 
+// The engines WEB_ENGINE names (all when it is unset), as CTest runs one a test.
+export const SELECTED_ENGINES = ENGINES.filter((engine) => !process.env.WEB_ENGINE
+  || process.env.WEB_ENGINE.split(',').includes(engine.name));
+
+// A document's look, for a page script: whether each picture shows, what
+// the page loaded, and how wide it is against its viewport.
+export const LOOK = `return {
+  pictures: [...document.images].map((image) => [image.getAttribute('src'), image.complete && image.naturalWidth > 0]),
+  loaded: performance.getEntriesByType('resource').map((entry) => entry.name),
+  scrollWidth: document.documentElement.scrollWidth, innerWidth };`;
+
 // axe-core's WCAG 2.1 A and AA rules and its best practices: each violation with the elements it names.
 export async function axeViolations(page) {
   await page.evaluate(AXE);

@@ -7,7 +7,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { ENGINES, axeViolations } from './engines.mjs';
+import { LOOK, SELECTED_ENGINES, axeViolations } from './engines.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
 const LANDING = join(SOURCE_DIR, 'docs', 'index.html');
@@ -33,15 +33,7 @@ it('names in its links and pictures only files that are there', () => {
   assert.doesNotMatch(html, /<script/i, 'the landing page has a script');
 });
 
-const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
-
-// Whether each picture shows, what the page loaded, and how wide it is.
-const LOOK = `return {
-  pictures: [...document.images].map((image) => [image.getAttribute('src'), image.complete && image.naturalWidth > 0]),
-  loaded: performance.getEntriesByType('resource').map((entry) => entry.name),
-  scrollWidth: document.documentElement.scrollWidth, innerWidth };`;
-
-for (const engine of selected) {
+for (const engine of SELECTED_ENGINES) {
   describe(engine.name, () => {
     let browser;
     before(async () => { browser = await engine.launch(); });

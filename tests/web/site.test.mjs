@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, relative } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { ENGINES, axeViolations, sleep } from './engines.mjs';
+import { LOOK, SELECTED_ENGINES, axeViolations, sleep } from './engines.mjs';
 import { Picture } from './pictures.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
@@ -97,14 +97,7 @@ it('has the documents as scripts/site.sh makes them now', (t) => {
   }
 });
 
-const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
-
-// Whether each picture shows, and how wide the page is.
-const LOOK = `return {
-  pictures: [...document.images].map((image) => [image.getAttribute('src'), image.complete && image.naturalWidth > 0]),
-  scrollWidth: document.documentElement.scrollWidth, innerWidth };`;
-
-for (const engine of selected) {
+for (const engine of SELECTED_ENGINES) {
   describe(engine.name, () => {
     let browser;
     before(async () => { browser = await engine.launch(); });
