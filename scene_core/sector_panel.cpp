@@ -109,11 +109,17 @@ void fillSector(float angleDegrees, VectorDirection first, VectorDirection secon
 }  // namespace
 
 void fillColorBitmap() {
+    // A cell's sine depends on its row alone and its cosine on its column:
+    // 200 calls instead of 20,000, which a browser's first, interpreted run
+    // of the module spends milliseconds on. Kept in double, so that every
+    // cell is what the formula gives it.
+    double colCosine[BITMAP_SIZE];
+    for (int col = 0; col < BITMAP_SIZE; ++col) colCosine[col] = std::cos(col * PI_APPROX / CELL_ANGLE_DIVISOR);
     for (int row = 0; row < BITMAP_SIZE; ++row) {
+        const double rowSine = std::sin(row * PI_APPROX / CELL_ANGLE_DIVISOR);
         for (int col = 0; col < BITMAP_SIZE; ++col) {
             // All in double, rounded once when stored.
-            const double sum = std::sin(row * PI_APPROX / CELL_ANGLE_DIVISOR) +
-                               std::cos(col * PI_APPROX / CELL_ANGLE_DIVISOR);
+            const double sum = rowSine + colCosine[col];
             colorBitmap[row][col] = static_cast<float>(sum / 4.0 + 0.5);
         }
     }

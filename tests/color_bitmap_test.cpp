@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,21 @@ TEST_F(ColorBitmapTest, CellsHoldTheFormulaRoundedOnceToSingle) {
     };
     for (const Cell& cell : cells) {
         EXPECT_EQ(colorAt(cell.row, cell.col), cell.expected) << "cell (" << cell.row << ", " << cell.col << ")";
+    }
+}
+
+// Every cell is the formula computed for that cell alone, in double and
+// rounded once: the fill computes each row's sine and each column's cosine
+// once, and must not round them on the way.
+TEST_F(ColorBitmapTest, EveryCellIsItsOwnFormulaToTheBit) {
+    constexpr double PI_APPROX = 3.141592;
+    constexpr double CELL_ANGLE_DIVISOR = 12.0;  // pi/12 a cell
+    for (int row = 0; row < BITMAP_SIZE; ++row) {
+        for (int col = 0; col < BITMAP_SIZE; ++col) {
+            const double sum = std::sin(row * PI_APPROX / CELL_ANGLE_DIVISOR) +
+                               std::cos(col * PI_APPROX / CELL_ANGLE_DIVISOR);
+            ASSERT_EQ(colorAt(row, col), static_cast<float>(sum / 4.0 + 0.5)) << "cell (" << row << ", " << col << ")";
+        }
     }
 }
 
