@@ -201,8 +201,14 @@ const PROBE = `
       return instance;
     };
     document.addEventListener('DOMContentLoaded', () => once('domContentLoaded'));
+    // The drivers' navigation returns once the page has loaded.
+    window.addEventListener('load', () => once('load'));
     new MutationObserver(() => {
-      if (document.getElementById('status').textContent === 'The program is running.') once('running');
+      if (document.getElementById('status').textContent !== 'The program is running.' || steps.running) return;
+      once('running');
+      // By the page's own clock, free of the driver's round trips: two
+      // animation frames after the program runs, its first frame is shown.
+      requestFrame(() => requestFrame(() => once('painted')));
     }).observe(document, { subtree: true, childList: true, characterData: true });
   })();`;
 
@@ -344,9 +350,9 @@ console.log("\nWhere each start's time goes: probed copies of the pages, loaded 
   + 'navigation began. The probe times every WebGL call, which slows the pages a little. The waits are the time '
   + 'spent inside WebGL calls until the frame is on screen: the calls that wait for the GPU side.\n');
 console.log('| engine | page | first script | WebGL context | program running | first frame drawn | DOMContentLoaded '
-  + '| on screen | in WebGL calls | the longest |');
-console.log('|---|---|---|---|---|---|---|---|---|---|');
-const STEPS = ['script', 'context', 'running', 'frameStart', 'frameEnd', 'domContentLoaded', 'shown'];
+  + '| loaded | two frames after running | on screen | in WebGL calls | the longest |');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|---|');
+const STEPS = ['script', 'context', 'running', 'frameStart', 'frameEnd', 'domContentLoaded', 'load', 'painted', 'shown'];
 for (const [name, { starts }] of results) {
   for (const [page, probes] of Object.entries(starts)) {
     const at = Object.fromEntries(STEPS.map((step) => [step, median(probes.map(({ steps }) => steps[step] ?? NaN))]));
@@ -355,9 +361,20 @@ for (const [name, { starts }] of results) {
     const total = median(probes.map(({ waits: w }) => Object.values(w).reduce((sum, ms) => sum + ms, 0)));
     const ms = (value) => value.toFixed(0);
     console.log(`| ${name} | ${page} | ${ms(at.script)} | ${ms(at.context)} | ${ms(at.running)} `
-      + `| ${ms(at.frameStart)} - ${ms(at.frameEnd)} | ${ms(at.domContentLoaded)} | ${ms(at.shown)} | ${ms(total)} `
+      + `| ${ms(at.frameStart)} - ${ms(at.frameEnd)} | ${ms(at.domContentLoaded)} | ${ms(at.load)} | ${ms(at.painted)} `
+      + `| ${ms(at.shown)} | ${ms(total)} `
       + `| ${waits.slice(0, 3).map(([call, wait]) => `\`${call}\` ${wait.toFixed(1)}`).join(', ')} |`);
   }
+}
+console.log("\nThe first frame by the page's own clock (two animation frames after the program runs, in the probed "
+  + "copies), over the anchor's: by the medians, then by the means of the middle 80% of the loads. The driver's "
+  + 'figure above adds its own round trips after the page has loaded.\n');
+console.log(`| engine | anchor | ${Object.keys(PAGES).map((page) => `\`${page}\``).join(' | ')} |`);
+console.log(`|---|---|${Object.keys(PAGES).map(() => '---|').join('')}`);
+for (const [name, { starts }] of results) {
+  const painted = (page) => starts[page].map(({ steps }) => steps.painted ?? NaN);
+  const cells = Object.keys(PAGES).map((page) => `${range(painted(page))}, ${margin(painted(page), painted('anchor'))} ms`);
+  console.log(`| ${name} | ${range(painted('anchor'))} | ${cells.join(' | ')} |`);
 }
 for (const [name, byProgram] of results) {
   for (const program of Object.keys(PAGES)) {
