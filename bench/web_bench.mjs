@@ -170,17 +170,22 @@ const PROBE = `
     for (const name of Object.getOwnPropertyNames(prototype)) {
       const call = Object.getOwnPropertyDescriptor(prototype, name).value;
       if (typeof call !== 'function') continue;
+      // The first question about a shader program waits for its link.
+      const asks = name === 'getProgramParameter' || name === 'useProgram';
       prototype[name] = function (...args) {
         const start = performance.now();
+        if (asks) once('linkAsked');
         try {
           return call.apply(this, args);
         } finally {
+          if (asks) once('linkAnswered');
           if (!steps.shown) waits[name] = (waits[name] ?? 0) + performance.now() - start;
         }
       };
     }
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (...args) {
+      if (args[0] === 'webgl') once('contextAsked');
       const context = getContext.apply(this, args);
       if (args[0] === 'webgl') once('context');
       return context;
@@ -192,6 +197,29 @@ const PROBE = `
       once('frameStart');
       callback(time);
       if (first) once('frameEnd');
+    });
+    // The module compiled as the runtime's script runs.
+    const Module = WebAssembly.Module;
+    WebAssembly.Module = function (...args) {
+      once('compile');
+      const module = new Module(...args);
+      once('compiled');
+      return module;
+    };
+    WebAssembly.Module.prototype = Module.prototype;
+    // The page's first layout, which the first read of an element's width
+    // forces, and how long it took.
+    const clientWidth = Object.getOwnPropertyDescriptor(Element.prototype, 'clientWidth');
+    Object.defineProperty(Element.prototype, 'clientWidth', {
+      get() {
+        const start = performance.now();
+        const width = clientWidth.get.call(this);
+        if (!steps.layout) {
+          steps.layout = start;
+          window.__probe.layoutMs = performance.now() - start;
+        }
+        return width;
+      },
     });
     // The module's memory, whichever of its exports it is.
     const Instance = WebAssembly.Instance;
@@ -349,10 +377,12 @@ for (const [name, byProgram] of results) {
 console.log("\nWhere each start's time goes: probed copies of the pages, loaded as above; medians, in ms since the "
   + 'navigation began. The probe times every WebGL call, which slows the pages a little. The waits are the time '
   + 'spent inside WebGL calls until the frame is on screen: the calls that wait for the GPU side.\n');
-console.log('| engine | page | first script | WebGL context | program running | first frame drawn | DOMContentLoaded '
-  + '| loaded | two frames after running | on screen | in WebGL calls | the longest |');
-console.log('|---|---|---|---|---|---|---|---|---|---|---|---|');
-const STEPS = ['script', 'context', 'running', 'frameStart', 'frameEnd', 'domContentLoaded', 'load', 'painted', 'shown'];
+console.log('| engine | page | first script | module compiled | first layout (its time) | WebGL context | first question of a '
+  + 'program (answered) | program running | first frame drawn | DOMContentLoaded | loaded | two frames after running '
+  + '| on screen | in WebGL calls | the longest |');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
+const STEPS = ['script', 'compile', 'compiled', 'layout', 'contextAsked', 'context', 'linkAsked', 'linkAnswered', 'running',
+  'frameStart', 'frameEnd', 'domContentLoaded', 'load', 'painted', 'shown'];
 for (const [name, { starts }] of results) {
   for (const [page, probes] of Object.entries(starts)) {
     const at = Object.fromEntries(STEPS.map((step) => [step, median(probes.map(({ steps }) => steps[step] ?? NaN))]));
@@ -360,7 +390,11 @@ for (const [name, { starts }] of results) {
     const waits = [...calls].map((call) => [call, median(probes.map(({ waits: w }) => w[call] ?? 0))]).sort((a, b) => b[1] - a[1]);
     const total = median(probes.map(({ waits: w }) => Object.values(w).reduce((sum, ms) => sum + ms, 0)));
     const ms = (value) => value.toFixed(0);
-    console.log(`| ${name} | ${page} | ${ms(at.script)} | ${ms(at.context)} | ${ms(at.running)} `
+    const layoutMs = median(probes.map((probe) => probe.layoutMs ?? NaN));
+    const span = (from, to) => (Number.isNaN(from) ? 'none' : `${ms(from)} - ${ms(to)}`);
+    console.log(`| ${name} | ${page} | ${ms(at.script)} | ${span(at.compile, at.compiled)} `
+      + `| ${Number.isNaN(at.layout) ? 'none' : `${ms(at.layout)} (${layoutMs.toFixed(1)} ms)`} `
+      + `| ${span(at.contextAsked, at.context)} | ${span(at.linkAsked, at.linkAnswered)} | ${ms(at.running)} `
       + `| ${ms(at.frameStart)} - ${ms(at.frameEnd)} | ${ms(at.domContentLoaded)} | ${ms(at.load)} | ${ms(at.painted)} `
       + `| ${ms(at.shown)} | ${ms(total)} `
       + `| ${waits.slice(0, 3).map(([call, wait]) => `\`${call}\` ${wait.toFixed(1)}`).join(', ')} |`);
