@@ -196,7 +196,11 @@ for (const engine of selected) {
           [expected.width, expected.height, expected.width, expected.height, expected.width, expected.height]);
           assert.equal(await printed(page), lines);
           assert.equal(lines.split('\n').length, 3);
+          // The page gives its icon a moment after it has loaded.
           const icon = readFileSync(join(SOURCE_DIR, program, 'icons', '32.png')).toString('base64');
+          const iconGiven = "return document.querySelectorAll('link[rel=icon]').length;";
+          await waitFor(page, async () => (await page.evaluate(iconGiven)) > 0, 'the icon');
+          assert.equal(await page.evaluate(iconGiven), 1, 'icons given');
           assert.equal(await page.evaluate("return document.querySelector('link[rel=icon]').href;"),
             `data:image/png;base64,${icon}`);
           await assertQuiet(page);
