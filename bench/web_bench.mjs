@@ -42,7 +42,7 @@ const BASELINE = fileURLToPath(new URL('minimal_page.html', import.meta.url));
 // pages by the same Emscripten with their link options.
 const ANCHOR = join(pagesDir, 'first_frame_anchor.html');
 if (!existsSync(ANCHOR)) {
-  throw new Error(`no ${ANCHOR}: cmake --build --preset web --target first_frame_anchor makes it (./scripts/bench.sh does)`);
+  throw new Error(`no ${ANCHOR}: cmake --build --preset web --target first_frame_anchor_page makes it (./scripts/bench.sh does)`);
 }
 // The storm at ratio 1 is the page tests' 2,000 keys; at the higher ratios
 // fewer keys measure a frame's cost.
@@ -240,11 +240,24 @@ const PROBE = `
     }).observe(document, { subtree: true, childList: true, characterData: true });
   })();`;
 
-// A copy of the page with the probe as its first script.
+// A copy of the page with the probe as its first script, after the page's
+// charset: Firefox looks for it in the file's first 1,024 bytes only.
 function probedCopy(file, folder, name) {
   const copy = join(folder, `${name}.html`);
-  writeFileSync(copy, readFileSync(file, 'utf8').replace(/<head>/, `<head>\n<script>${PROBE}</script>`));
+  const page = readFileSync(file, 'utf8');
+  const charset = '<meta charset="utf-8">';
+  if (!page.includes(charset)) throw new Error(`${file} does not declare its charset as ${charset}`);
+  writeFileSync(copy, page.replace(charset, `${charset}\n<script>${PROBE}</script>`));
   return copy;
+}
+
+// The page each load starts from, untimed: an empty one, so that no page's
+// time holds the tearing down of the page loaded before it (of the pages
+// in turn, each would follow the same other page every time).
+function emptyPage(folder) {
+  const file = join(folder, 'empty.html');
+  writeFileSync(file, '<!doctype html>\n<meta charset="utf-8">\n<title>Between two loads</title>\n');
+  return pathToFileURL(file).href;
 }
 
 // A storm on a page just opened.
@@ -269,15 +282,19 @@ function startFiles() {
   return { baseline: BASELINE, anchor: ANCHOR, ...PAGES };
 }
 
-// Opens each page to its first frame, in turn in one tab, RUNS times: each
-// run loads all, so that what the machine does meanwhile falls on all. By
-// page, the time of each load and what `then` returned.
-async function loadsInTurn(browser, files, runs, then = '') {
+// Opens each page to its first frame, in turn in one tab, RUNS times, each
+// from the empty page: each run loads all, so that what the machine does
+// meanwhile falls on all. By page, the time of each load and what `then`
+// returned.
+async function loadsInTurn(browser, files, runs, empty, then = '') {
   const loads = Object.fromEntries(Object.keys(files).map((name) => [name, []]));
   const page = await browser.newPage(VIEWPORT);
   try {
     for (let run = 0; run < runs; run += 1) {
-      for (const [name, file] of Object.entries(files)) loads[name].push(await openToFirstFrame(page, pathToFileURL(file).href, then));
+      for (const [name, file] of Object.entries(files)) {
+        await page.goto(empty);
+        loads[name].push(await openToFirstFrame(page, pathToFileURL(file).href, then));
+      }
     }
   } finally {
     await page.close();
@@ -301,10 +318,11 @@ async function measure(engine, runs) {
   const folder = mkdtempSync(join(tmpdir(), 'web_bench.'));
   try {
     const files = startFiles();
-    const firsts = byName(await loadsInTurn(browser, files, runs), ([time]) => time);
+    const empty = emptyPage(folder);
+    const firsts = byName(await loadsInTurn(browser, files, runs, empty), ([time]) => time);
     // Where each start's time goes, from probed copies loaded the same way.
     const probed = Object.fromEntries(Object.entries(files).map(([name, file]) => [name, probedCopy(file, folder, name)]));
-    const starts = byName(await loadsInTurn(browser, probed, runs,
+    const starts = byName(await loadsInTurn(browser, probed, runs, empty,
       'window.__probe.steps.shown = performance.now(); '
       + 'return { ...window.__probe, memory: window.__probe.memory?.buffer.byteLength };'), ([, probe]) => probe);
     const results = { baseline: firsts.baseline, anchor: firsts.anchor, starts };

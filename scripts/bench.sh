@@ -16,7 +16,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${BROWSER_PACKA
 ensure_node_modules
 ./scripts/web.sh >/dev/null
 # The compiled anchor of the first frames, beside the pages in build-web/.
-cmake --build --preset web --target first_frame_anchor >/dev/null
+cmake --build --preset web --target first_frame_anchor_page >/dev/null
 zip=$(./scripts/windows.sh | tail -n 1)
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null

@@ -14,9 +14,10 @@ const PAGES = ['sector_demo', 'floor_sector_demo'];
 // are emscripten_gl*.
 const BYPASS = /^(gl|glu|glut)[A-Z]/;
 
-// The WebAssembly inlined in the page: the data: URL of "\0asm".
+// The WebAssembly inlined in the page: its data block of base64, "\0asm" first.
 function moduleOf(page) {
-  const found = /base64,(AGFzbQ[A-Za-z0-9+/=]*)/.exec(readFileSync(page, 'utf8'));
+  const found = /<script type="application\/wasm;base64" id="module">(AGFzbQ[A-Za-z0-9+/=]*)<\/script>/
+    .exec(readFileSync(page, 'utf8'));
   assert.ok(found, `no WebAssembly in ${page}`);
   return new WebAssembly.Module(Buffer.from(found[1], 'base64'));
 }
