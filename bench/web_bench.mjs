@@ -379,7 +379,8 @@ const range = (values) => `${median(values).toFixed(0)} ms (${Math.min(...values
 console.log('\nThe first frame against the baseline (`bench/minimal_page.html`: a WebGL context, one shader program, '
   + '1,800 points) and the compiled anchor (`bench/anchor/`: the same points from C++ through a texture, as a page of '
   + `one file built like the pages, ${(statSync(ANCHOR).size / 1024).toFixed(1)} KiB), loaded in turn with the pages in `
-  + 'one tab. Each margin is over the baseline and over the anchor: by the medians, then by the means of the middle '
+  + 'one tab, each from an empty page. Each margin is over the baseline and over the anchor: by the medians, then by '
+  + 'the means of the middle '
   + '80% of the loads.\n');
 const margin = (values, over) => `${(median(values) - median(over)).toFixed(0)} / ${(middleMean(values) - middleMean(over)).toFixed(1)}`;
 console.log(`| engine | baseline | anchor, margin | ${Object.keys(PAGES).map((page) => `\`${page}\` | margins`).join(' | ')} |`);
