@@ -6,7 +6,7 @@
 // state and compares them by the rule of pictures.mjs. The environment names
 // WEB_PAGES_DIR (the built pages), NATIVE_PICTURE and the native programs.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -540,11 +540,30 @@ for (const engine of selected) {
             const { picture: expected, printed: lines } = await native();
             assertSamePicture(shown, expected, 'offline, at start');
             assert.equal(await printed(page), lines);
-            // The WebAssembly is a data: URL inside the page; anything else would be fetched.
+            // The WebAssembly and the icon are inside the page; anything else would be fetched.
             assert.deepEqual(requests, [pathToFileURL(alone).href]);
           } finally {
             await page.raw.setOfflineMode(false);
             page.raw.off('request', listen);
+            rmSync(folder, { recursive: true, force: true });
+          }
+        });
+
+        // Where the browser has no Uint8Array.fromBase64, the page decodes its
+        // module itself.
+        it('starts as natively where the browser cannot decode base64 itself', async () => {
+          const folder = mkdtempSync(join(tmpdir(), 'decoding.'));
+          const copy = join(folder, `${program}.html`);
+          const charset = '<meta charset="utf-8">';
+          writeFileSync(copy, readFileSync(file, 'utf8').replace(charset, `${charset}\n<script>delete Uint8Array.fromBase64;</script>`));
+          try {
+            const shown = await open(page, copy);
+            assert.equal(await page.evaluate('return typeof Uint8Array.fromBase64;'), 'undefined');
+            const { picture: expected, printed: lines } = await native();
+            assertSamePicture(shown, expected, 'decoded by the page, at start');
+            assert.equal(await printed(page), lines);
+            await assertQuiet(page);
+          } finally {
             rmSync(folder, { recursive: true, force: true });
           }
         });
