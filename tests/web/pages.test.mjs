@@ -567,6 +567,31 @@ for (const engine of selected) {
             rmSync(folder, { recursive: true, force: true });
           }
         });
+
+        // The first layout takes the window's width from the viewport's
+        // alone; a column narrower than that from the start (a reader's own
+        // style, say) must still hold the whole view once the page is laid out.
+        it('fits a column narrower than the window from the start, on a wide screen', async () => {
+          const folder = mkdtempSync(join(tmpdir(), 'column.'));
+          const copy = join(folder, `${program}.html`);
+          const charset = '<meta charset="utf-8">';
+          const column = 150;
+          writeFileSync(copy, readFileSync(file, 'utf8').replace(charset, `${charset}\n<style>main { max-width: ${column}px; }</style>`));
+          try {
+            const shown = await open(page, copy);
+            const [width, height, ratio] = await page.evaluate(
+              "const r = document.getElementById('view').getBoundingClientRect(); return [r.width, r.height, devicePixelRatio];");
+            const { picture: expected } = await native();
+            assert.equal(width, column, `the view is ${width} CSS pixels wide in a column of ${column}`);
+            assert.ok(Math.abs(width / height - expected.width / expected.height) < 0.01, `aspect ${width} x ${height}`);
+            assert.deepEqual([shown.width, shown.height], [Math.round(width * ratio), Math.round(height * ratio)]);
+            // Shrunk, the figure keeps its one-pixel lines.
+            assert.deepEqual(missingLines(shown, expected), []);
+            await assertQuiet(page);
+          } finally {
+            rmSync(folder, { recursive: true, force: true });
+          }
+        });
       });
     }
 
