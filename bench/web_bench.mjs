@@ -7,8 +7,10 @@
 // same run beside PAGES_DIR's, each load and storm in turn, so that the
 // machine's moods fall on all.
 //
-// The first frames are measured beside two references: the minimal page,
-// and the compiled anchor (bench/anchor/, in PAGES_DIR).
+// The first frames are measured beside three references: the minimal page,
+// the compiled anchor (bench/anchor/, in PAGES_DIR), and the anchor inside
+// the first page's own markup, which parts what a page is from what its
+// program does.
 //
 // Prints a Markdown report: each page's size; in each engine the WebAssembly
 // memory and, in Chromium, the JavaScript heap after a storm; the time from
@@ -44,6 +46,27 @@ const ANCHOR = join(pagesDir, 'first_frame_anchor.html');
 if (!existsSync(ANCHOR)) {
   throw new Error(`no ${ANCHOR}: cmake --build --preset web --target first_frame_anchor_page makes it (./scripts/bench.sh does)`);
 }
+// The anchor's program inside a page's markup: the page's head, style and
+// markup, with the anchor's canvas in place of the view and the anchor's
+// scripts in place of the page's (the page's own script, its module and its
+// runtime, all after its markup), in the folder given.
+const MARKUP = 'anchor in the markup';
+function anchorInMarkup(pageFile, folder) {
+  const page = readFileSync(pageFile, 'utf8');
+  const anchor = readFileSync(ANCHOR, 'utf8');
+  const view = /<canvas id="view"[^>]*><\/canvas>/;
+  const markupEnd = page.indexOf('</main>');
+  const anchorScripts = anchor.indexOf('<script>');
+  if (!view.test(page) || markupEnd < 0 || anchorScripts < 0) {
+    throw new Error(`${pageFile} has no view canvas or no </main>, or ${ANCHOR} no script`);
+  }
+  const copy = join(folder, 'anchor_in_markup.html');
+  writeFileSync(copy, page.slice(0, markupEnd + '</main>'.length)
+    .replace(view, '<canvas id="canvas" style="display:block;background:#000"></canvas>')
+    + '\n' + anchor.slice(anchorScripts));
+  return copy;
+}
+
 // The storm at ratio 1 is the page tests' 2,000 keys; at the higher ratios
 // fewer keys measure a frame's cost.
 const PRESSES = 2000;
@@ -277,9 +300,9 @@ async function densely(engine, browser, ratio, measured) {
   }
 }
 
-// The baseline's file, the anchor's and each page's, by name.
-function startFiles() {
-  return { baseline: BASELINE, anchor: ANCHOR, ...PAGES };
+// The baseline's file, the anchors' and each page's, by name.
+function startFiles(folder) {
+  return { baseline: BASELINE, anchor: ANCHOR, [MARKUP]: anchorInMarkup(PAGES[PROGRAMS[0]], folder), ...PAGES };
 }
 
 // Opens each page to its first frame, in turn in one tab, RUNS times, each
@@ -317,7 +340,7 @@ async function measure(engine, runs) {
   const browser = await engine.launch();
   const folder = mkdtempSync(join(tmpdir(), 'web_bench.'));
   try {
-    const files = startFiles();
+    const files = startFiles(folder);
     const empty = emptyPage(folder);
     const firsts = byName(await loadsInTurn(browser, files, runs, empty), ([time]) => time);
     // Where each start's time goes, from probed copies loaded the same way.
@@ -325,7 +348,7 @@ async function measure(engine, runs) {
     const starts = byName(await loadsInTurn(browser, probed, runs, empty,
       'window.__probe.steps.shown = performance.now(); '
       + 'return { ...window.__probe, memory: window.__probe.memory?.buffer.byteLength };'), ([, probe]) => probe);
-    const results = { baseline: firsts.baseline, anchor: firsts.anchor, starts };
+    const results = { baseline: firsts.baseline, anchor: firsts.anchor, markup: firsts[MARKUP], starts };
     for (const [program, file] of Object.entries(PAGES)) {
       const url = pathToFileURL(file).href;
       const page = await browser.newPage(VIEWPORT);
@@ -378,20 +401,23 @@ for (const [program, file] of Object.entries(PAGES)) {
 const range = (values) => `${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)} - ${Math.max(...values).toFixed(0)})`;
 console.log('\nThe first frame against the baseline (`bench/minimal_page.html`: a WebGL context, one shader program, '
   + '1,800 points) and the compiled anchor (`bench/anchor/`: the same points from C++ through a texture, as a page of '
-  + `one file built like the pages, ${(statSync(ANCHOR).size / 1024).toFixed(1)} KiB), loaded in turn with the pages in `
+  + `one file built like the pages, ${(statSync(ANCHOR).size / 1024).toFixed(1)} KiB), and the anchor inside `
+  + `\`${PROGRAMS[0]}\`'s markup (its head, style and markup, the anchor's canvas and scripts for the page's), `
+  + 'loaded in turn with the pages in '
   + 'one tab, each from an empty page. Each margin is over the baseline and over the anchor: by the medians, then by '
   + 'the means of the middle '
   + '80% of the loads.\n');
 const margin = (values, over) => `${(median(values) - median(over)).toFixed(0)} / ${(middleMean(values) - middleMean(over)).toFixed(1)}`;
-console.log(`| engine | baseline | anchor, margin | ${Object.keys(PAGES).map((page) => `\`${page}\` | margins`).join(' | ')} |`);
-console.log(`|---|---|---|${Object.keys(PAGES).map(() => '---|---|').join('')}`);
+console.log(`| engine | baseline | anchor, margin | anchor in the markup, margins | ${Object.keys(PAGES).map((page) => `\`${page}\` | margins`).join(' | ')} |`);
+console.log(`|---|---|---|---|${Object.keys(PAGES).map(() => '---|---|').join('')}`);
 for (const [name, byProgram] of results) {
-  const { baseline, anchor } = byProgram;
+  const { baseline, anchor, markup } = byProgram;
   const cells = Object.keys(PAGES).map((program) => {
     const { firsts } = byProgram[program];
     return `${range(firsts)} | ${margin(firsts, baseline)} ms; ${margin(firsts, anchor)} ms`;
   });
-  console.log(`| ${name} | ${range(baseline)} | ${range(anchor)}, ${margin(anchor, baseline)} ms | ${cells.join(' | ')} |`);
+  console.log(`| ${name} | ${range(baseline)} | ${range(anchor)}, ${margin(anchor, baseline)} ms `
+    + `| ${range(markup)}, ${margin(markup, baseline)} ms; ${margin(markup, anchor)} ms | ${cells.join(' | ')} |`);
 }
 console.log("\nWhere each start's time goes: probed copies of the pages, loaded as above; medians, in ms since the "
   + 'navigation began. The probe times every WebGL call, which slows the pages a little. The waits are the time '
@@ -422,11 +448,12 @@ for (const [name, { starts }] of results) {
 console.log("\nThe first frame by the page's own clock (two animation frames after the program runs, in the probed "
   + "copies), over the anchor's: by the medians, then by the means of the middle 80% of the loads. The driver's "
   + 'figure above adds its own round trips after the page has loaded.\n');
-console.log(`| engine | anchor | ${Object.keys(PAGES).map((page) => `\`${page}\``).join(' | ')} |`);
-console.log(`|---|---|${Object.keys(PAGES).map(() => '---|').join('')}`);
+const overAnchor = [MARKUP, ...Object.keys(PAGES)];
+console.log(`| engine | anchor | anchor in the markup | ${Object.keys(PAGES).map((page) => `\`${page}\``).join(' | ')} |`);
+console.log(`|---|---|${overAnchor.map(() => '---|').join('')}`);
 for (const [name, { starts }] of results) {
   const painted = (page) => starts[page].map(({ steps }) => steps.painted ?? NaN);
-  const cells = Object.keys(PAGES).map((page) => `${range(painted(page))}, ${margin(painted(page), painted('anchor'))} ms`);
+  const cells = overAnchor.map((page) => `${range(painted(page))}, ${margin(painted(page), painted('anchor'))} ms`);
   console.log(`| ${name} | ${range(painted('anchor'))} | ${cells.join(' | ')} |`);
 }
 for (const [name, byProgram] of results) {

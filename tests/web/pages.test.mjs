@@ -571,7 +571,7 @@ for (const engine of selected) {
         // The first layout takes the window's width from the viewport's
         // alone; a column narrower than that from the start (a reader's own
         // style, say) must still hold the whole view once the page is laid out.
-        it('fits a column narrower than the window from the start, on a wide screen', async () => {
+        it('fits a column narrower than the window from the start, on a wide screen', builtPagesOnly(), async () => {
           const folder = mkdtempSync(join(tmpdir(), 'column.'));
           const copy = join(folder, `${program}.html`);
           const charset = '<meta charset="utf-8">';
