@@ -170,6 +170,19 @@ for (const engine of selected) {
     for (const [program, { title }] of programsRun) {
       const file = join(process.env.WEB_PAGES_DIR, `${program}.html`);
       const native = (keys, atSize) => natives.state(program, keys, atSize);
+      // A copy of the page, in a folder of its own while `use` runs, with
+      // `insertion` right after its charset, before anything of the page's.
+      const withCopy = async (insertion, use) => {
+        const folder = mkdtempSync(join(tmpdir(), 'copy.'));
+        const copy = join(folder, `${program}.html`);
+        const charset = '<meta charset="utf-8">';
+        writeFileSync(copy, readFileSync(file, 'utf8').replace(charset, `${charset}\n${insertion}`));
+        try {
+          return await use(copy);
+        } finally {
+          rmSync(folder, { recursive: true, force: true });
+        }
+      };
 
       describe(title, { timeout: CASE_TIMEOUT_MS }, () => {
         // Each buffer WebGL keeps beside the colour, smoothing and a kept
@@ -552,45 +565,36 @@ for (const engine of selected) {
         // Where the browser has no Uint8Array.fromBase64, the page decodes its
         // module itself.
         it('starts as natively where the browser cannot decode base64 itself', async () => {
-          const folder = mkdtempSync(join(tmpdir(), 'decoding.'));
-          const copy = join(folder, `${program}.html`);
-          const charset = '<meta charset="utf-8">';
-          writeFileSync(copy, readFileSync(file, 'utf8').replace(charset, `${charset}\n<script>delete Uint8Array.fromBase64;</script>`));
-          try {
+          await withCopy('<script>delete Uint8Array.fromBase64;</script>', async (copy) => {
             const shown = await open(page, copy);
             assert.equal(await page.evaluate('return typeof Uint8Array.fromBase64;'), 'undefined');
             const { picture: expected, printed: lines } = await native();
             assertSamePicture(shown, expected, 'decoded by the page, at start');
             assert.equal(await printed(page), lines);
             await assertQuiet(page);
-          } finally {
-            rmSync(folder, { recursive: true, force: true });
-          }
+          });
         });
 
         // The first layout takes the window's width from the viewport's
         // alone; a column narrower than that from the start (a reader's own
         // style, say) must still hold the whole view once the page is laid out.
         it('fits a column narrower than the window from the start, on a wide screen', builtPagesOnly(), async () => {
-          const folder = mkdtempSync(join(tmpdir(), 'column.'));
-          const copy = join(folder, `${program}.html`);
-          const charset = '<meta charset="utf-8">';
-          const column = 150;
-          writeFileSync(copy, readFileSync(file, 'utf8').replace(charset, `${charset}\n<style>main { max-width: ${column}px; }</style>`));
-          try {
+          const { picture: expected } = await native();
+          // Narrow enough to shrink the view, not so narrow that smoothing may drop a line.
+          const column = Math.round((expected.width * 3) / 4);
+          await withCopy(`<style>main { max-width: ${column}px; }</style>`, async (copy) => {
             const shown = await open(page, copy);
-            const [width, height, ratio] = await page.evaluate(
-              "const r = document.getElementById('view').getBoundingClientRect(); return [r.width, r.height, devicePixelRatio];");
-            const { picture: expected } = await native();
+            const [width, ratio] = await page.evaluate(
+              "return [document.getElementById('view').getBoundingClientRect().width, devicePixelRatio];");
             assert.equal(width, column, `the view is ${width} CSS pixels wide in a column of ${column}`);
-            assert.ok(Math.abs(width / height - expected.width / expected.height) < 0.01, `aspect ${width} x ${height}`);
-            assert.deepEqual([shown.width, shown.height], [Math.round(width * ratio), Math.round(height * ratio)]);
+            // The window's aspect, to the nearest device pixel.
+            const shownWidth = Math.round(column * ratio);
+            assert.deepEqual([shown.width, shown.height],
+              [shownWidth, Math.round((shownWidth * expected.height) / expected.width)]);
             // Shrunk, the figure keeps its one-pixel lines.
             assert.deepEqual(missingLines(shown, expected), []);
             await assertQuiet(page);
-          } finally {
-            rmSync(folder, { recursive: true, force: true });
-          }
+          });
         });
       });
     }
