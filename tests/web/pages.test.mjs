@@ -583,10 +583,13 @@ for (const engine of selected) {
           // Narrow enough to shrink the view, not so narrow that smoothing may drop a line.
           const column = Math.round((expected.width * 3) / 4);
           await withCopy(`<style>main { max-width: ${column}px; }</style>`, async (copy) => {
-            const shown = await open(page, copy);
-            const [width, ratio] = await page.evaluate(
-              "return [document.getElementById('view').getBoundingClientRect().width, devicePixelRatio];");
-            assert.equal(width, column, `the view is ${width} CSS pixels wide in a column of ${column}`);
+            await open(page, copy);
+            // The column's observer lays the view out anew a frame or two
+            // after the first, which a busy machine may not have shown yet.
+            const viewWidth = () => page.evaluate("return document.getElementById('view').getBoundingClientRect().width;");
+            await waitFor(page, async () => (await viewWidth()) === column, `the view to take the column's ${column} pixels`);
+            const shown = await picture(page);
+            const ratio = await page.evaluate('return devicePixelRatio;');
             // The window's aspect, to the nearest device pixel.
             const shownWidth = Math.round(column * ratio);
             assert.deepEqual([shown.width, shown.height],
