@@ -14,14 +14,15 @@
 //
 // Prints a Markdown report: each page's size; in each engine the WebAssembly
 // memory and, in Chromium, the JavaScript heap after a storm; the time from
-// opening the page to its first frame on screen (median of RUNS), and a storm
-// of 2,000 presses of x and one of z, each key a task of its own as from a
-// keyboard, at device pixel ratio 1 (and of 720 and one at ratios 2 and 3):
-// the storm's time until the GPU side has drawn its last frame, and that time
-// a frame; and in Chromium where the page's own time goes, by a sampling
-// profile. Where the first frame's time goes, in every engine, comes from
-// copies of the pages with a probe inlined first: when each step of the start
-// happened, and how long the page waited in WebGL calls, by call.
+// opening the page to its first frame on screen (median of RUNS, loaded
+// over several launches of the browser), and a storm of 2,000 presses of x
+// and one of z, each key a task of its own as from a keyboard, at device
+// pixel ratio 1 (and of 720 and one at ratios 2 and 3): the storm's time
+// until the GPU side has drawn its last frame, and that time a frame; and in
+// Chromium where the page's own time goes, by a sampling profile. Where the
+// first frame's time goes, in every engine, comes from copies of the pages
+// with a probe inlined first: when each step of the start happened, and how
+// long the page waited in WebGL calls, by call.
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -307,8 +308,13 @@ function startFiles(folder) {
 
 // Opens each page to its first frame, in turn in one tab, RUNS times, each
 // from the empty page: each run loads all, so that what the machine does
-// meanwhile falls on all. By page, the time of each load and what `then`
-// returned.
+// meanwhile falls on all. Each navigation waits a random part of a display
+// frame first: a load ends two animation frames after its page runs, so the
+// driver's next navigation would start at much the same point of the
+// display's frame every time, and a page whose first frame lands just past
+// a frame's start could pay a whole frame in most loads, one just before it
+// in few. By page, the time of each load and what `then` returned.
+const FRAME_MS = 1000 / 60;
 async function loadsInTurn(browser, files, runs, empty, then = '') {
   const loads = Object.fromEntries(Object.keys(files).map((name) => [name, []]));
   const page = await browser.newPage(VIEWPORT);
@@ -316,11 +322,33 @@ async function loadsInTurn(browser, files, runs, empty, then = '') {
     for (let run = 0; run < runs; run += 1) {
       for (const [name, file] of Object.entries(files)) {
         await page.goto(empty);
+        await sleep(Math.random() * FRAME_MS);
         loads[name].push(await openToFirstFrame(page, pathToFileURL(file).href, then));
       }
     }
   } finally {
     await page.close();
+  }
+  return loads;
+}
+
+// The first frames' loads, spread over SESSIONS launches of the browser, an
+// equal share each: one session's margins can stand 5 ms from another's
+// (Chromium's, above all), and the pages of one session share its state.
+// Each session loads every page once, untimed, before its share: a new
+// browser's first WebGL page also starts its GPU side.
+const SESSIONS = 5;
+async function loadsInSessions(engine, files, runs, empty, then = '') {
+  const loads = Object.fromEntries(Object.keys(files).map((name) => [name, []]));
+  for (let session = 0; session < SESSIONS; session += 1) {
+    const share = Math.floor((runs * (session + 1)) / SESSIONS) - Math.floor((runs * session) / SESSIONS);
+    const browser = await engine.launch();
+    try {
+      await loadsInTurn(browser, files, 1, empty, then);
+      for (const [name, times] of Object.entries(await loadsInTurn(browser, files, share, empty, then))) loads[name].push(...times);
+    } finally {
+      await browser.close();
+    }
   }
   return loads;
 }
@@ -337,17 +365,18 @@ async function jsHeap(engine, page) {
 }
 
 async function measure(engine, runs) {
-  const browser = await engine.launch();
   const folder = mkdtempSync(join(tmpdir(), 'web_bench.'));
+  let browser = null;
   try {
     const files = startFiles(folder);
     const empty = emptyPage(folder);
-    const firsts = byName(await loadsInTurn(browser, files, runs, empty), ([time]) => time);
+    const firsts = byName(await loadsInSessions(engine, files, runs, empty), ([time]) => time);
     // Where each start's time goes, from probed copies loaded the same way.
     const probed = Object.fromEntries(Object.entries(files).map(([name, file]) => [name, probedCopy(file, folder, name)]));
-    const starts = byName(await loadsInTurn(browser, probed, runs, empty,
+    const starts = byName(await loadsInSessions(engine, probed, runs, empty,
       'window.__probe.steps.shown = performance.now(); '
       + 'return { ...window.__probe, memory: window.__probe.memory?.buffer.byteLength };'), ([, probe]) => probe);
+    browser = await engine.launch();
     const results = { baseline: firsts.baseline, anchor: firsts.anchor, markup: firsts[MARKUP], starts };
     for (const [program, file] of Object.entries(PAGES)) {
       const url = pathToFileURL(file).href;
@@ -361,7 +390,7 @@ async function measure(engine, runs) {
     }
     return results;
   } finally {
-    await browser.close();
+    await browser?.close();
     rmSync(folder, { recursive: true, force: true });
   }
 }
@@ -378,8 +407,8 @@ const results = [];
 const selected = ENGINES.filter((engine) => !process.env.WEB_ENGINE || process.env.WEB_ENGINE.split(',').includes(engine.name));
 for (const engine of selected) results.push([engine.name, await measure(engine, runs)]);
 
-console.log(`${runs} page loads a page and engine, then ${PRESSES} presses of x and one of z, each key a task, at `
-  + `device pixel ratio 1, and ${DENSE_PRESSES} and one at ratios 2 and 3. `
+console.log(`${runs} page loads a page and engine, over ${SESSIONS} launches of the browser, then ${PRESSES} presses `
+  + `of x and one of z, each key a task, at device pixel ratio 1, and ${DENSE_PRESSES} and one at ratios 2 and 3. `
   + 'Chromium headless on SwiftShader; Firefox and WebKit (MiniBrowser) with a window on a private Xvfb, WebGL on Mesa.\n');
 console.log('| page | size | engine | open to first frame, median (min - max) | the storm at ratio 1, and a frame '
   + '| the storm at ratio 2, and a frame | at ratio 3 | GPU side after the last key | WebGL draw calls a frame | WebAssembly memory '
