@@ -432,8 +432,9 @@ console.log('\nThe first frame against the baseline (`bench/minimal_page.html`: 
   + '1,800 points) and the compiled anchor (`bench/anchor/`: the same points from C++ through a texture, as a page of '
   + `one file built like the pages, ${(statSync(ANCHOR).size / 1024).toFixed(1)} KiB), and the anchor inside `
   + `\`${PROGRAMS[0]}\`'s markup (its head, style and markup, the anchor's canvas and scripts for the page's), `
-  + 'loaded in turn with the pages in one tab, each from an empty page. Each margin is over the baseline and over the '
-  + 'anchor: by the medians, then by the means of the middle 80% of the loads.\n');
+  + `loaded in turn with the pages in one tab over ${SESSIONS} launches of the browser, each from an empty page at a `
+  + 'random point of a display frame. Each margin is over the baseline and over the anchor: by the medians, then by '
+  + 'the means of the middle 80% of the loads.\n');
 const margin = (values, over) => `${(median(values) - median(over)).toFixed(0)} / ${(middleMean(values) - middleMean(over)).toFixed(1)}`;
 console.log(`| engine | baseline | anchor, margin | anchor in the markup, margins | ${Object.keys(PAGES).map((page) => `\`${page}\` | margins`).join(' | ')} |`);
 console.log(`|---|---|---|---|${Object.keys(PAGES).map(() => '---|---|').join('')}`);
