@@ -309,12 +309,13 @@ function startFiles(folder) {
 // Opens each page to its first frame, in turn in one tab, RUNS times, each
 // from the empty page: each run loads all, so that what the machine does
 // meanwhile falls on all, and in an order of its own, so that no page always
-// follows the same one or holds the same place in a run. Each navigation waits a random part of a display
-// frame first: a load ends two animation frames after its page runs, so the
-// driver's next navigation would start at much the same point of the
-// display's frame every time, and a page whose first frame lands just past
-// a frame's start could pay a whole frame in most loads, one just before it
-// in few. By page, the time of each load and what `then` returned.
+// follows the same one or holds the same place in a run. Each navigation
+// waits a random part of a display frame first: a load ends two animation
+// frames after its page runs, so the driver's next navigation would start at
+// much the same point of the display's frame every time, and a page whose
+// first frame lands just past a frame's start could pay a whole frame in
+// most loads, one just before it in few. By page, the time of each load and
+// what `then` returned.
 const FRAME_MS = 1000 / 60;
 function shuffled(items) {
   const order = [...items];
@@ -441,7 +442,8 @@ console.log('\nThe first frame against the baseline (`bench/minimal_page.html`: 
   + '1,800 points) and the compiled anchor (`bench/anchor/`: the same points from C++ through a texture, as a page of '
   + `one file built like the pages, ${(statSync(ANCHOR).size / 1024).toFixed(1)} KiB), and the anchor inside `
   + `\`${PROGRAMS[0]}\`'s markup (its head, style and markup, the anchor's canvas and scripts for the page's), `
-  + `loaded in turn with the pages in one tab, in an order drawn anew each round, over ${SESSIONS} launches of the browser, each from an empty page at a `
+  + 'loaded in turn with the pages in one tab, in an order drawn anew each round, '
+  + `over ${SESSIONS} launches of the browser, each from an empty page at a `
   + 'random point of a display frame. Each margin is over the baseline and over the anchor: by the medians, then by '
   + 'the means of the middle 80% of the loads.\n');
 const margin = (values, over) => `${(median(values) - median(over)).toFixed(0)} / ${(middleMean(values) - middleMean(over)).toFixed(1)}`;
