@@ -116,11 +116,15 @@ for (const engine of SELECTED_ENGINES) {
           assert.ok(Date.now() < deadline, `the program in the guide did not start: "${said}"`);
         }
         await page.evaluate(`${live} frame.scrollIntoView(); frame.contentWindow.focus();`);
-        // The program's canvas alone: a scroll bar may still be fading beside it.
-        const [left, top, width, height] = await page.evaluate(`${live} const f = frame.getBoundingClientRect();`
-          + " const c = frame.contentDocument.getElementById('view').getBoundingClientRect();"
-          + ' return [f.left + frame.clientLeft + c.left, f.top + frame.clientTop + c.top, c.width, c.height].map(Math.round);');
-        const shown = async () => Picture.fromPng(await page.screenshot()).crop(left, top, width, height);
+        // The program's canvas alone, where it is at each look: a scroll bar
+        // may still be fading beside it, and on a busy machine the scroll or
+        // the view's first layout may not be done yet.
+        const shown = async () => {
+          const [left, top, width, height] = await page.evaluate(`${live} const f = frame.getBoundingClientRect();`
+            + " const c = frame.contentDocument.getElementById('view').getBoundingClientRect();"
+            + ' return [f.left + frame.clientLeft + c.left, f.top + frame.clientTop + c.top, c.width, c.height].map(Math.round);');
+          return Picture.fromPng(await page.screenshot()).crop(left, top, width, height);
+        };
         // Whether the picture comes to be as wanted within the time.
         const becomes = async (wanted) => {
           for (const deadline = Date.now() + LIVE_TIMEOUT_MS; Date.now() < deadline; await sleep(50)) {
@@ -128,7 +132,13 @@ for (const engine of SELECTED_ENGINES) {
           }
           return false;
         };
-        const before = await shown();
+        // The picture before the keys, once two looks in a row agree on it.
+        let before = await shown();
+        assert.ok(await becomes((now) => {
+          const settled = now.equals(before);
+          before = now;
+          return settled;
+        }), 'the program in the guide did not settle on a picture');
         await page.press(['x']);
         assert.ok(await becomes((now) => !now.equals(before)), 'x did not turn the program in the guide');
         await page.press(['z']);
