@@ -83,7 +83,7 @@ int frontCreateWindow(const char* title) {
     const double scale = front.system->desktopScale(front.initialSize);
     front.size = front.initialSize;
     front.device = deviceSize(front.size, scale);
-    front.window = front.system->createWindow({title, front.displayMode, front.x, front.y, front.device});
+    front.window = front.system->createWindow({title, front.displayMode, front.x, front.y, front.size, front.device});
     if (front.window != 0 && scale != 1.0) applyScale(scale);
     return front.window;
 }

@@ -14,7 +14,8 @@ struct WindowRequest {
     unsigned int displayMode;
     int x;
     int y;
-    PixelSize device;  // the window's size in device pixels at the desktop's scale
+    PixelSize window;  // the window's size in window pixels
+    PixelSize device;  // and in device pixels at the desktop's scale
 };
 
 // ---- What GLUT asks of a window system: one table a system ----

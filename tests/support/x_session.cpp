@@ -380,8 +380,10 @@ bool startSession(XSession& session, DisplayServer server, std::string* error, i
 
 std::vector<std::string> displayEnvironment(const XSession& session) {
     if (session.kind == DisplayServer::XVFB) return {"DISPLAY=" + session.display};
+    // The programs would open a Wayland window of their own there: this
+    // session's are X windows under Xwayland.
     return {"DISPLAY=" + session.display, "XDG_RUNTIME_DIR=" + session.runtimeDir,
-            "WAYLAND_DISPLAY=" + std::string(WAYLAND_SOCKET)};
+            "WAYLAND_DISPLAY=" + std::string(WAYLAND_SOCKET), "SECTOR_DEMOS_PLATFORM=x11"};
 }
 
 std::string describe(const XSession& session) {

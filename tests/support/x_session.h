@@ -102,7 +102,8 @@ bool startXSession(XSession& session, std::string* error, int screenWidth = 1280
 bool startSession(XSession& session, DisplayServer server, std::string* error, int screenWidth = 1280,
                   int screenHeight = 1024);
 // What a program on the session's display is given, as a desktop gives it:
-// DISPLAY, and under Weston its Wayland socket too.
+// DISPLAY, and under Weston its Wayland socket too, with X11 forced, so that
+// the program is an X window under Xwayland.
 std::vector<std::string> displayEnvironment(const XSession& session);
 // What Weston has logged so far, its window manager's X events among it; empty for Xvfb.
 std::string compositorLog(const XSession& session);
