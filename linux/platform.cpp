@@ -47,7 +47,8 @@ const WindowSystem& nativeWindowSystem(int* argc, char** argv) {
     const PlatformChoice choice = choosePlatform(variable, displayName != nullptr);
     if (choice.complaint) std::fprintf(stderr, "GLUT: %s=%s %s\n", PLATFORM_VARIABLE, variable, choice.complaint);
     const bool forced = !choice.x11Fallback;
-    if (choice.tryWayland && (forced || compositorNamed(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")))) {
+    if (choice.tryWayland &&
+        (forced || compositorNamed(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")))) {
         WaylandAbsence absence = WaylandAbsence::NONE;
         const char* detail = "";
         if (const WindowSystem* wayland = waylandSystem(&absence, &detail)) return *wayland;

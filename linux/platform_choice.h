@@ -5,8 +5,8 @@
 constexpr const char* PLATFORM_VARIABLE = "SECTOR_DEMOS_PLATFORM";
 
 struct PlatformChoice {
-    bool tryWayland;    // a native Wayland window first
-    bool x11Fallback;   // X11 through freeglut where Wayland is not there
+    bool tryWayland;        // a native Wayland window first
+    bool x11Fallback;       // X11 through freeglut where Wayland is not there
     const char* complaint;  // why the variable was not taken (null: it was, or is unset)
 };
 

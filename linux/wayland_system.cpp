@@ -54,7 +54,7 @@ constexpr int MS_PER_SECOND = 1000;
 constexpr long NS_PER_MS = 1000000;
 // The interface versions this client speaks.
 constexpr uint32_t COMPOSITOR_VERSION = 4;
-constexpr uint32_t SEAT_VERSION = 5;  // repeat_info came with 4
+constexpr uint32_t SEAT_VERSION = 5;    // repeat_info came with 4
 constexpr uint32_t OUTPUT_VERSION = 2;  // the scale came with 2
 constexpr unsigned int GLUT_KEY_CHARACTERS = 256;
 
@@ -75,9 +75,9 @@ struct Window {
     EGLSurface eglSurface;
     bool open;
     bool configured;
-    PixelSize size;    // logical pixels, as the compositor configures it
-    PixelSize device;  // the buffer's pixels
-    int bufferScale;   // the whole scale given to wl_surface.set_buffer_scale
+    PixelSize size;          // logical pixels, as the compositor configures it
+    PixelSize device;        // the buffer's pixels
+    int bufferScale;         // the whole scale given to wl_surface.set_buffer_scale
     double fractionalScale;  // the compositor's preferred scale, 0 until it says
     wl_callback* frameCallback;
     bool resizePending;
@@ -261,8 +261,8 @@ void frameCommit(libdecor_frame*, void*) { wl_surface_commit(wayland.window.surf
 
 void frameDismissPopup(libdecor_frame*, const char*, void*) {}
 
-libdecor_frame_interface FRAME_INTERFACE = {frameConfigure, frameClose, frameCommit, frameDismissPopup, {}, {}, {}, {},
-                                            {}, {}, {}, {}, {}, {}};
+libdecor_frame_interface FRAME_INTERFACE = {
+    frameConfigure, frameClose, frameCommit, frameDismissPopup, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
 // ---- Outputs and the surface's place on them ----
 
@@ -273,8 +273,8 @@ Output* findOutput(wl_output* output) {
     return nullptr;
 }
 
-void outputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
-                    int32_t) {}
+void outputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {
+}
 void outputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
 void outputDone(void*, wl_output* output) {
     if (findOutput(output) && findOutput(output)->entered) scaleMayHaveChanged();
@@ -369,8 +369,7 @@ void key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state)
     typeKey(pressed);
 }
 
-void modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
-               uint32_t group) {
+void modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
     if (wayland.keys.state) xkb_state_update_mask(wayland.keys.state, depressed, latched, locked, 0, 0, group);
 }
 
@@ -434,8 +433,8 @@ void global(void*, wl_registry* registry, uint32_t name, const char* interface, 
     } else if (std::strcmp(interface, "xdg_wm_base") == 0) {
         wayland.hasXdgWmBase = true;  // libdecor binds it itself
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !wayland.seat) {
-        wayland.seat =
-            static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, atMost(version, SEAT_VERSION)));
+        wayland.seat = static_cast<wl_seat*>(
+            wl_registry_bind(registry, name, &wl_seat_interface, atMost(version, SEAT_VERSION)));
         wl_seat_add_listener(wayland.seat, &SEAT_LISTENER, nullptr);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && wayland.outputCount < MAX_OUTPUTS) {
         Output& output = wayland.outputs[wayland.outputCount++];
@@ -444,8 +443,7 @@ void global(void*, wl_registry* registry, uint32_t name, const char* interface, 
                   name, 1, false};
         wl_output_add_listener(output.output, &OUTPUT_LISTENER, nullptr);
     } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
-        wayland.viewporter =
-            static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+        wayland.viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
     } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
         wayland.fractionalManager = static_cast<wp_fractional_scale_manager_v1*>(
             wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
@@ -545,7 +543,8 @@ double desktopScale(PixelSize) { return outputScale(); }
 int createWindow(const WindowRequest& request) {
     Window& window = wayland.window;
     if (window.open) return 0;
-    if (!chooseConfig(request.displayMode, &wayland.eglConfig)) fail("EGL has no window configuration for the display mode");
+    if (!chooseConfig(request.displayMode, &wayland.eglConfig))
+        fail("EGL has no window configuration for the display mode");
     wayland.eglContext = eglCreateContext(wayland.eglDisplay, wayland.eglConfig, EGL_NO_CONTEXT, nullptr);
     if (wayland.eglContext == EGL_NO_CONTEXT) fail("EGL made no OpenGL context");
 

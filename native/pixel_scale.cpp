@@ -41,7 +41,7 @@ double fittedScale(double wanted, PixelSize window, PixelSize workArea) {
         const PixelSize device = deviceSize(window, scale);
         return device.width <= workArea.width && device.height <= workArea.height;
     };
-    if (fits(wanted)) return wanted;
+    if (std::isfinite(wanted) && fits(wanted)) return wanted;
     // From just above the largest whole scale the work area can hold, down.
     const double room = std::min(static_cast<double>(workArea.width) / window.width,
                                  static_cast<double>(workArea.height) / window.height);
@@ -51,9 +51,7 @@ double fittedScale(double wanted, PixelSize window, PixelSize workArea) {
 }
 
 PixelSize deviceSize(PixelSize window, double scale) {
-    const int width = roundHalfUp(window.width * scale);
-    if (window.width <= 0) return {width, roundHalfUp(window.height * scale)};
-    return {width, roundHalfUp(static_cast<double>(width) * window.height / window.width)};
+    return {roundHalfUp(window.width * scale), roundHalfUp(window.height * scale)};
 }
 
 PixelSize windowSize(PixelSize device, double scale) {

@@ -32,9 +32,10 @@ double dpiScale(double dpi);
 // and 1 where not even that does (the window then opens as it always has).
 double fittedScale(double wanted, PixelSize window, PixelSize workArea);
 
-// The device pixels of a window of `window` window pixels at `scale`: the
-// width rounded to a whole pixel (halves up), the height from that width,
-// keeping the window's aspect, as the pages lay out their canvas.
+// The device pixels of a window of `window` window pixels at `scale`: each
+// side times the scale, rounded to a whole pixel (halves up). For the
+// programs' windows this is the canvas the pages lay out at that pixel
+// ratio, whose height they take from the width.
 PixelSize deviceSize(PixelSize window, double scale);
 
 // The window pixels a device size of the window holds at `scale`, each

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t sources < <(find scene_core sector_demo floor_sector_demo web linux docs tests bench \
+mapfile -t sources < <(find scene_core sector_demo floor_sector_demo native web linux windows docs tests bench \
     -name '*.cpp' -o -name '*.h' | sort)
 unformatted=()
 for source in "${sources[@]}"; do
