@@ -1,7 +1,12 @@
 # Sourced by the other scripts: the Debian packages each task needs, and a
 # function that installs the missing ones (or says exactly what to install).
 
-BUILD_PACKAGES=(cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libx11-dev)
+# The programs: GL, GLU and freeglut for X11; for their own Wayland window
+# libwayland with the protocols' XML (and its scanner), libdecor for the
+# decorations with its plugin that draws them where the compositor does not,
+# xkbcommon for the keys and EGL, found through pkg-config.
+BUILD_PACKAGES=(cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libx11-dev pkgconf libwayland-dev
+    wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo libxkbcommon-dev libegl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libx11-dev valgrind clang-format procps)
 # A private X server with Mesa's software renderer and a screenshot of a
 # window on it (run.sh's, without a screen).
@@ -10,6 +15,9 @@ SCREENSHOT_PACKAGES=(xvfb x11-utils libgl1-mesa-dri imagemagick)
 # sees of the windows, and Weston's compositor with Xwayland, as a Wayland
 # desktop runs the programs.
 DISPLAY_PACKAGES=("${SCREENSHOT_PACKAGES[@]}" xdotool openbox weston xwayland)
+# The programs' own Wayland windows at a fractional scale: Sway's headless
+# output, its screenshot tool and its virtual keyboard.
+WAYLAND_TEST_PACKAGES=(sway grim wtype)
 # The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
 # browsers the pages are tested in: Chromium and Firefox driven by
 # puppeteer-core from npm, WebKit's MiniBrowser through WebKitWebDriver.
@@ -39,7 +47,9 @@ WINDOWS_TEST_PACKAGES=(wine wine64 icoutils unzip binutils-mingw-w64-x86-64)
 # The arm64 build: Debian's cross compiler and the arm64 packages of GL, GLU
 # and freeglut (multiarch: they need dpkg's arm64 architecture); qemu-user
 # and the arm64 Mesa run its programs in the tests.
-ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu dpkg-dev file libglut-dev:arm64 libglu1-mesa-dev:arm64 libgl-dev:arm64 libx11-dev:arm64)
+ARM64_PACKAGES=(cmake make g++-aarch64-linux-gnu dpkg-dev file pkgconf wayland-protocols libglut-dev:arm64
+    libglu1-mesa-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 libwayland-dev:arm64 libdecor-0-dev:arm64
+    libxkbcommon-dev:arm64 libegl-dev:arm64)
 ARM64_TEST_PACKAGES=(qemu-user libgl1-mesa-dri:arm64)
 ARM64_NOT_ENABLED="dpkg on this machine has no arm64 architecture, which the arm64 build's libraries need \
 (dpkg --add-architecture arm64 adds it; the minimal Debian of ./scripts/in-debian.sh has it)"
