@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,69 @@ void expectSamePicture(const Image& observed, const Image& expected, const std::
             if (differing++ < MAX_REPORTS_PER_PROBE) {
                 ADD_FAILURE() << what << ": at (" << x << ", " << y << ") expected " << describe(e) << " observed "
                               << describe(o);
+            }
+        }
+    }
+    if (differing > MAX_REPORTS_PER_PROBE) ADD_FAILURE() << what << ": " << differing << " pixels differ in all";
+}
+
+namespace {
+
+// The window pixel under the centre of device pixel `device` of a side of
+// `deviceSide`: (device + 1/2) x windowSide / deviceSide, in whole numbers.
+// Where the centre falls on the line between two window pixels, both are as
+// near, and GL may take either: *tie is then set, and the other is one less.
+int sourceOf(int device, int deviceSide, int windowSide, bool* tie = nullptr) {
+    const long long twice = (2LL * device + 1) * windowSide;
+    if (tie) *tie = twice % (2LL * deviceSide) == 0 && twice > 0;
+    return static_cast<int>(twice / (2LL * deviceSide));
+}
+
+}  // namespace
+
+void expectEnlargedPicture(const Image& observed, const Image& window, const std::string& what, int tolerance) {
+    ASSERT_GT(window.width, 0) << what << ": no window picture to compare with";
+    if (observed.width < window.width || observed.height < window.height) {
+        ADD_FAILURE() << what << ": expected at least " << window.width << " x " << window.height << " observed "
+                      << observed.width << " x " << observed.height;
+        return;
+    }
+    // Each window pixel's block takes the colour of its first device pixel
+    // away from a tie; every other pixel of the block must have it exactly.
+    std::vector<int> blockColour(static_cast<std::size_t>(window.width * window.height), -1);
+    int differing = 0;
+    const auto report = [&](int x, int y, const std::string& expected) {
+        if (differing++ < MAX_REPORTS_PER_PROBE) {
+            ADD_FAILURE() << what << ": at (" << x << ", " << y << ") expected " << expected << " observed "
+                          << describe(observed.at(x, y));
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < observed.height; ++y) {
+            bool tieY = false;
+            const int sy = sourceOf(y, observed.height, window.height, &tieY);
+            for (int x = 0; x < observed.width; ++x) {
+                bool tieX = false;
+                const int sx = sourceOf(x, observed.width, window.width, &tieX);
+                const Rgb& pixel = observed.at(x, y);
+                if ((tieX || tieY) != (pass == 1)) continue;
+                bool fits = false;
+                std::string expected;
+                for (int dy = 0; dy <= (tieY ? 1 : 0) && !fits; ++dy) {
+                    for (int dx = 0; dx <= (tieX ? 1 : 0) && !fits; ++dx) {
+                        const int source = (sy - dy) * window.width + (sx - dx);
+                        const Rgb& original = window.pixels[static_cast<std::size_t>(source)];
+                        int& first = blockColour[static_cast<std::size_t>(source)];
+                        const Rgb& block = first < 0 ? original : observed.pixels[static_cast<std::size_t>(first)];
+                        const bool alike = matches(pixel, original, tolerance) && isYellow(pixel) == isYellow(original);
+                        fits = first < 0 ? alike : matches(pixel, block, 0);
+                        if (fits && first < 0 && pass == 0) first = y * observed.width + x;
+                        expected += (expected.empty() ? "" : " or ") + describe(first < 0 ? original : block) +
+                                    " of window pixel (" + std::to_string(sx - dx) + ", " + std::to_string(sy - dy) +
+                                    ")";
+                    }
+                }
+                if (!fits) report(x, y, expected);
             }
         }
     }

@@ -44,5 +44,12 @@ int countColour(const Image& image, const Region& region, const NamedColour& col
 // The two pictures are the same, pixel for pixel, each channel within the
 // tolerance and yellow on the same pixels; reports where they differ.
 void expectSamePicture(const Image& observed, const Image& expected, const std::string& what, int tolerance = 0);
+// The picture is the window's picture enlarged by nearest neighbour onto
+// its device pixels: every device pixel the colour of
+// the window pixel under its centre (or of either neighbour where the
+// centre lies on the line between two), each channel within the tolerance
+// and yellow where it is yellow, and every block of device pixels that shows
+// one window pixel of one colour exactly, so that nothing is smoothed.
+void expectEnlargedPicture(const Image& observed, const Image& window, const std::string& what, int tolerance = 0);
 // Reports each yellow pixel outside the region.
 void expectYellowOnlyWithin(const Image& image, const Region& region);

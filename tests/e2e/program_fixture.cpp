@@ -157,12 +157,13 @@ void ProgramTest::startProgram(const std::vector<std::string>& launcher, int win
     if (&platform_ == &WINE) {
         // The test's own server, so that every Wine process of the test ends with it.
         if (wineServer_.pid <= 0) {
-            wineServer_ = startWineServer(WINE_PREFIX, WINE_SERVER_TIMEOUT_MS);
-            ASSERT_GT(wineServer_.pid, 0) << "wineserver did not start for " WINE_PREFIX;
+            wineServer_ = startWineServer(winePrefix_, WINE_SERVER_TIMEOUT_MS);
+            ASSERT_GT(wineServer_.pid, 0) << "wineserver did not start for " << winePrefix_;
         }
-        const std::vector<std::string> wine = wineEnvironment(WINE_PREFIX);
+        const std::vector<std::string> wine = wineEnvironment(winePrefix_);
         environment.insert(environment.end(), wine.begin(), wine.end());
     }
+    environment.insert(environment.end(), environment_.begin(), environment_.end());
     program_ = spawn(command, environment, Capture::STDOUT);
     window_ = findWindow(session_, profile_.title, windowTimeoutMs);
     ASSERT_NE(window_, 0u) << "no window titled \"" << profile_.title << "\" appeared; the windows there:\n"
@@ -189,7 +190,7 @@ bool ProgramTest::waitForFirstFrame(int timeoutMs) {
 void ProgramTest::TearDown() {
     stop(program_);
     stop(windowManager_);
-    stopWineServer(wineServer_, WINE_PREFIX);
+    stopWineServer(wineServer_, winePrefix_);
     stopXSession(session_);
 }
 

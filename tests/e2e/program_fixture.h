@@ -140,6 +140,9 @@ protected:
     WindowId window_ = 0;
     // Wine's server for the programs' prefix, started by the first launch.
     Child wineServer_;
+    std::string winePrefix_ = WINE_PREFIX;
+    // Set for the program beside the display's own ("NAME=value").
+    std::vector<std::string> environment_;
 };
 
 // A test run once for each program row: instantiate with

@@ -676,3 +676,10 @@ std::string textProperty(XSession& session, WindowId window, const std::string& 
                  });
     return text;
 }
+
+void setRootText(XSession& session, const std::string& name, const std::string& text) {
+    const Atom property = XInternAtom(session.connection, name.c_str(), False);
+    XChangeProperty(session.connection, DefaultRootWindow(session.connection), property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XSync(session.connection, False);
+}

@@ -128,6 +128,9 @@ std::pair<std::string, std::string> windowClass(XSession& session, WindowId wind
 std::vector<unsigned long> cardinalProperty(XSession& session, WindowId window, const std::string& name);
 // An 8-bit text property (STRING or UTF8_STRING) as its bytes; empty if there is none.
 std::string textProperty(XSession& session, WindowId window, const std::string& name);
+// Sets a text property (STRING) of the root window, as xrdb sets
+// RESOURCE_MANAGER for the programs that connect afterwards.
+void setRootText(XSession& session, const std::string& name, const std::string& text);
 // Whether the root window gets the property (a window manager's mark, say) within the time.
 bool waitForRootProperty(XSession& session, const std::string& name, int timeoutMs);
 // A PNG file's pixels, through Debian's ImageMagick; an empty image if it cannot be read.

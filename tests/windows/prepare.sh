@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares the Windows tests of one run: unpacks the zip into OUT/ and makes
 # a fresh Wine prefix in OUT/wine-prefix, under a wineserver of its own that
-# ends by its PID.
+# ends by its PID, and beside it OUT/wine-prefix-192, the same at 192 DPI.
 #   prepare.sh ZIP OUT
 set -euo pipefail
 zip=$1
@@ -25,4 +25,13 @@ wineboot --init 2>/dev/null
 wait "$server"
 server=""
 test -f "$WINEPREFIX/system.reg"
-echo "Wine prefix ready in $WINEPREFIX"
+# The same prefix at 192 dots an inch, as Windows at 200 %: its files linked
+# to the first's, its registry (which Wine rewrites whole) its own.
+high="$out/wine-prefix-192"
+cp -al "$WINEPREFIX" "$high"
+for registry in "$high"/*.reg; do
+    cp --remove-destination "$WINEPREFIX/$(basename "$registry")" "$registry"
+    sed -i 's/^"LogPixels"=dword:00000060$/"LogPixels"=dword:000000c0/' "$registry"
+done
+grep -q '^"LogPixels"=dword:000000c0$' "$high/user.reg"
+echo "Wine prefixes ready in $WINEPREFIX and $high"
