@@ -592,6 +592,8 @@ Image readPng(const std::string& path) {
     return image;
 }
 
+WindowId rootWindow(XSession& session) { return DefaultRootWindow(session.connection); }
+
 std::vector<WindowId> windowsBelow(XSession& session, WindowId window) {
     std::vector<WindowId> all;
     Window root = 0;

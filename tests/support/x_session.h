@@ -120,6 +120,7 @@ struct WindowGeometry {
 };
 WindowGeometry windowGeometry(XSession& session, WindowId window);
 std::string windowTitle(XSession& session, WindowId window);
+WindowId rootWindow(XSession& session);
 // Every window below the given one (its children, theirs, ...), parents first.
 std::vector<WindowId> windowsBelow(XSession& session, WindowId window);
 // WM_CLASS: the instance and the class name; empty if the window has none.

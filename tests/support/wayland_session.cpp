@@ -1,0 +1,353 @@
+// The tests' own Wayland compositors, their windows, pictures and keys.
+#include "wayland_session.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr int COMPOSITOR_START_TIMEOUT_MS = 30000;
+constexpr const char* SOCKET = "wayland-test";
+constexpr int SEAT_MARGIN = 16;
+// Halfway down Weston's desktop panel, along the output's top.
+constexpr int PANEL_MIDDLE = 16;
+// Sway refuses to start as root; in a user namespace of its own it is not.
+constexpr const char* SWAY_USER = "1000";
+
+using Clock = std::chrono::steady_clock;
+
+int msSince(Clock::time_point start) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string outputOf(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                     int* status = nullptr) {
+    Child child = spawn(argv, environment, Capture::STDOUT);
+    readOutput(child, 1 << 30, 10000);
+    int result = -1;
+    const bool ended = waitForExit(child, 5000, &result);
+    stop(child);
+    if (status) *status = ended && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return child.output;
+}
+
+bool startWeston(WaylandSession& session, std::string* error) {
+    const CompositorSettings& settings = session.settings;
+    const int scale = static_cast<int>(settings.scale);
+    // The seat's screen holds the output's window with a margin beside it.
+    const int seatWidth = settings.width * scale + SEAT_MARGIN;
+    const int seatHeight = settings.height * scale + SEAT_MARGIN;
+    if (!startXSession(session.seat, error, seatWidth, seatHeight)) return false;
+    const std::string config = session.runtimeDir + "/weston.ini";
+    std::ofstream(config) << "[keyboard]\nrepeat-rate=" << settings.repeatRate
+                          << "\nrepeat-delay=" << settings.repeatDelayMs << "\n";
+    // In software (--use-pixman, which Weston 14 still takes), with the
+    // debug protocol that lists the scene's views (weston-debug), no Xwayland.
+    session.compositor = spawn(
+        {"weston", "--backend=x11-backend.so", "--use-pixman", "--debug", "--shell=" + std::string(settings.shell),
+         "--config=" + config, "--idle-time=0", "--socket=" + session.socket,
+         "--width=" + std::to_string(settings.width), "--height=" + std::to_string(settings.height),
+         "--scale=" + std::to_string(scale), "--log=" + session.runtimeDir + "/compositor.log"},
+        {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY=" + session.seat.display});
+    const Clock::time_point start = Clock::now();
+    while (msSince(start) < COMPOSITOR_START_TIMEOUT_MS && isRunning(session.compositor)) {
+        for (const WindowId window : windowsBelow(session.seat, rootWindow(session.seat))) {
+            if (windowClass(session.seat, window).second == "Weston Compositor") session.outputWindow = window;
+        }
+        if (session.outputWindow && exists(session.runtimeDir + "/" + session.socket)) break;
+        sleepMs(20);
+    }
+    if (!session.outputWindow || !exists(session.runtimeDir + "/" + session.socket)) {
+        *error = "Weston did not start on Xvfb " + session.seat.display +
+                 " (is weston installed?): " + compositorLog(session);
+        return false;
+    }
+    // The seat's focus from the start, as a user's session has it, and its
+    // pointer off the output, where Xvfb puts it: Weston follows the pointer
+    // only once it has entered its window.
+    if (!xdotool(session.seat, {"windowfocus", "--sync", std::to_string(session.outputWindow), "mousemove",
+                                std::to_string(seatWidth - 1), std::to_string(seatHeight - 1)})) {
+        *error = "Weston's window did not take the seat's focus";
+        return false;
+    }
+    return true;
+}
+
+bool startSway(WaylandSession& session, std::string* error) {
+    const CompositorSettings& settings = session.settings;
+    const std::string config = session.runtimeDir + "/sway.config";
+    // Windows float at the size they ask for, where a tiling layout would
+    // configure them to its own.
+    std::ofstream(config) << "output HEADLESS-1 resolution " << settings.width << "x" << settings.height << " scale "
+                          << settings.scale << "\n"
+                          << "input type:keyboard repeat_rate " << settings.repeatRate << "\n"
+                          << "input type:keyboard repeat_delay " << settings.repeatDelayMs << "\n"
+                          << "for_window [title=\".*\"] floating enable\n";
+    std::vector<std::string> argv = {"sway", "--config", config};
+    if (geteuid() == 0) {
+        argv.insert(argv.begin(), {"unshare", "--user", "--map-user=" + std::string(SWAY_USER),
+                                   "--map-group=" + std::string(SWAY_USER)});
+    }
+    session.compositor = spawn(argv,
+                               {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                                "WLR_LIBINPUT_NO_DEVICES=1", "WAYLAND_DISPLAY", "DISPLAY", "SWAYSOCK"},
+                               Capture::STDOUT_AND_STDERR);
+    const Clock::time_point start = Clock::now();
+    while (msSince(start) < COMPOSITOR_START_TIMEOUT_MS && isRunning(session.compositor)) {
+        for (const auto& entry : std::filesystem::directory_iterator(session.runtimeDir)) {
+            const std::string name = entry.path().filename();
+            if (name.rfind("sway-ipc.", 0) == 0) session.commandSocket = entry.path();
+            if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) session.socket = name;
+        }
+        if (!session.commandSocket.empty() && !session.socket.empty()) break;
+        readOutput(session.compositor, 1 << 30, 20);
+    }
+    if (session.commandSocket.empty() || session.socket.empty()) {
+        readOutput(session.compositor, 1 << 30, 100);
+        *error = "Sway did not start (are sway and its headless backend installed?): " + session.compositor.output;
+        return false;
+    }
+    return true;
+}
+
+// Weston's scene graph (weston-debug): each view's role, client and place;
+// a top-level is "top-level window 'TITLE' of APP_ID", its place the line after.
+std::vector<Toplevel> westonToplevels(WaylandSession& session, const std::string& title) {
+    const std::string graph = outputOf({"weston-debug", "scene-graph"}, waylandEnvironment(session));
+    std::vector<Toplevel> found;
+    std::vector<int> subsurfacesOf;  // a client's PID for each of its subsurfaces
+    std::istringstream lines(graph);
+    std::string line;
+    Toplevel* last = nullptr;
+    const std::string marker = "top-level window '" + title + "' of ";
+    while (std::getline(lines, line)) {
+        const std::size_t pidAt = line.find(", PID ");
+        if (line.find("View ") != std::string::npos && pidAt != std::string::npos) {
+            const int pid = std::atoi(line.c_str() + pidAt + 6);
+            last = nullptr;
+            const std::size_t at = line.find(marker);
+            if (at != std::string::npos) {
+                Toplevel toplevel;
+                toplevel.title = title;
+                toplevel.pid = pid;
+                const std::size_t id = at + marker.size();
+                toplevel.appId = line.substr(id, line.find(',', id) - id);
+                found.push_back(toplevel);
+                last = &found.back();
+            } else if (line.find("role wl_subsurface") != std::string::npos) {
+                subsurfacesOf.push_back(pid);
+            }
+            continue;
+        }
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (last && std::sscanf(line.c_str(), " position: (%d, %d) -> (%d, %d)", &x0, &y0, &x1, &y1) == 4) {
+            last->x = x0;
+            last->y = y0;
+            last->width = x1 - x0;
+            last->height = y1 - y0;
+        }
+    }
+    for (Toplevel& toplevel : found) {
+        for (int pid : subsurfacesOf) toplevel.subsurfaces += pid == toplevel.pid ? 1 : 0;
+    }
+    return found;
+}
+
+// Sway's tree (swaymsg, read by jq): a window's content lies at its
+// window_rect within its rect.
+std::vector<Toplevel> swayToplevels(WaylandSession& session, const std::string& title) {
+    const std::string query =
+        "swaymsg -s \"$SWAYSOCK\" -t get_tree | jq -r --arg title \"$TITLE\" "
+        "'.. | objects | select(.type? == \"floating_con\" or .type? == \"con\") | "
+        "select(.name? == $title) | [.pid, .rect.x + .window_rect.x, .rect.y + .window_rect.y, "
+        ".window_rect.width, .window_rect.height, .app_id] | @tsv'";
+    const std::string rows = outputOf({"bash", "-c", query}, {"SWAYSOCK=" + session.commandSocket, "TITLE=" + title});
+    std::vector<Toplevel> found;
+    std::istringstream lines(rows);
+    std::string line;
+    while (std::getline(lines, line)) {
+        Toplevel toplevel;
+        char appId[256] = "";
+        if (std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d\t%255s", &toplevel.pid, &toplevel.x, &toplevel.y,
+                        &toplevel.width, &toplevel.height, appId) >= 5) {
+            toplevel.title = title;
+            toplevel.appId = appId;
+            found.push_back(toplevel);
+        }
+    }
+    return found;
+}
+
+int device(int logical, double scale) { return static_cast<int>(std::floor(logical * scale + 0.5)); }
+
+Image crop(const Image& whole, int x, int y, int width, int height) {
+    Image part;
+    if (x < 0 || y < 0 || x + width > whole.width || y + height > whole.height || width <= 0 || height <= 0)
+        return part;
+    part.width = width;
+    part.height = height;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) part.pixels.push_back(whole.at(column, row));
+    }
+    return part;
+}
+
+}  // namespace
+
+bool startWaylandSession(WaylandSession& session, Compositor kind, const CompositorSettings& settings,
+                         std::string* error) {
+    session.kind = kind;
+    session.settings = settings;
+    char folder[] = "/tmp/wayland-session-XXXXXX";
+    if (!mkdtemp(folder)) {
+        *error = "cannot make a runtime folder";
+        return false;
+    }
+    session.runtimeDir = folder;
+    session.socket = kind == Compositor::WESTON ? SOCKET : "";
+    // Sway, in its own user namespace, is the folder's owner there.
+    if (kind == Compositor::SWAY && geteuid() == 0) std::filesystem::permissions(folder, std::filesystem::perms::all);
+    return kind == Compositor::WESTON ? startWeston(session, error) : startSway(session, error);
+}
+
+void stopWaylandSession(WaylandSession& session) {
+    stop(session.compositor);
+    stopXSession(session.seat);
+    session.outputWindow = 0;
+    if (!session.runtimeDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(session.runtimeDir, ignored);
+        session.runtimeDir.clear();
+    }
+}
+
+std::string describe(const WaylandSession& session) {
+    std::ostringstream out;
+    out << (session.kind == Compositor::WESTON ? "Weston (seat on Xvfb " + session.seat.display + ")" : "Sway headless")
+        << " at scale " << session.settings.scale;
+    return out.str();
+}
+
+std::vector<std::string> waylandEnvironment(const WaylandSession& session) {
+    return {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY=" + session.socket, "DISPLAY",
+            "SECTOR_DEMOS_PLATFORM"};
+}
+
+bool offers(const WaylandSession& session, const std::string& interface) {
+    return outputOf({"wayland-info"}, waylandEnvironment(session)).find("'" + interface + "'") != std::string::npos;
+}
+
+std::string compositorLog(const WaylandSession& session) {
+    if (session.kind == Compositor::SWAY) return session.compositor.output;
+    return readFile(session.runtimeDir + "/compositor.log");
+}
+
+std::vector<Toplevel> toplevels(WaylandSession& session, const std::string& title) {
+    return session.kind == Compositor::WESTON ? westonToplevels(session, title) : swayToplevels(session, title);
+}
+
+bool waitForToplevel(WaylandSession& session, const std::string& title, int timeoutMs, Toplevel* found) {
+    const Clock::time_point start = Clock::now();
+    do {
+        const std::vector<Toplevel> all = toplevels(session, title);
+        if (all.size() == 1 && all[0].width > 0) {
+            *found = all[0];
+            return true;
+        }
+        sleepMs(50);
+    } while (msSince(start) < timeoutMs);
+    return false;
+}
+
+Image outputPicture(WaylandSession& session) {
+    if (session.kind == Compositor::WESTON) return screenshot(session.seat, session.outputWindow);
+    const std::string path = session.runtimeDir + "/output.png";
+    outputOf({"grim", "-t", "png", path}, waylandEnvironment(session));
+    return readPng(path);
+}
+
+Image surfacePicture(WaylandSession& session, const Toplevel& toplevel) {
+    const double scale = session.settings.scale;
+    const int x = device(toplevel.x, scale);
+    const int y = device(toplevel.y, scale);
+    return crop(outputPicture(session), x, y, device(toplevel.x + toplevel.width, scale) - x,
+                device(toplevel.y + toplevel.height, scale) - y);
+}
+
+Image settledSurfacePicture(WaylandSession& session, const std::string& title, int quietMs, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    Toplevel toplevel;
+    if (!waitForToplevel(session, title, timeoutMs, &toplevel)) return {};
+    Image last = surfacePicture(session, toplevel);
+    Clock::time_point lastChange = Clock::now();
+    while (msSince(start) < timeoutMs) {
+        sleepMs(50);
+        if (!waitForToplevel(session, title, timeoutMs - msSince(start), &toplevel)) return {};
+        Image now = surfacePicture(session, toplevel);
+        if (!(now == last)) {
+            last = std::move(now);
+            lastChange = Clock::now();
+        } else if (msSince(lastChange) >= quietMs && last.width > 0) {
+            break;
+        }
+    }
+    return last;
+}
+
+bool typeKeys(WaylandSession& session, const std::vector<std::string>& keys, int delayMs) {
+    if (session.kind == Compositor::WESTON) {
+        std::vector<std::string> typing = {"key", "--delay", std::to_string(delayMs)};
+        typing.insert(typing.end(), keys.begin(), keys.end());
+        return xdotool(session.seat, typing);
+    }
+    std::vector<std::string> typing = {"wtype", "-d", std::to_string(delayMs)};
+    for (const std::string& key : keys) {
+        if (key.size() == 1) {
+            typing.push_back(key);
+        } else {
+            typing.insert(typing.end(), {"-k", key});
+        }
+    }
+    int status = -1;
+    outputOf(typing, waylandEnvironment(session), &status);
+    return status == 0;
+}
+
+bool holdKey(WaylandSession& session, const std::string& key, int holdMs) {
+    if (session.kind == Compositor::WESTON) {
+        const std::string seconds = std::to_string(holdMs / 1000.0);
+        return xdotool(session.seat, {"keydown", key, "sleep", seconds, "keyup", key});
+    }
+    int status = -1;
+    outputOf({"wtype", "-P", key, "-s", std::to_string(holdMs), "-p", key}, waylandEnvironment(session), &status);
+    return status == 0;
+}
+
+// The pointer rests over the middle of Weston's panel afterwards, where no
+// window lies, so that its cursor is in no window's picture.
+bool click(WaylandSession& session, int x, int y) {
+    const double scale = session.settings.scale;
+    const std::string output = std::to_string(session.outputWindow);
+    return xdotool(session.seat, {"mousemove", "--window", output, std::to_string(device(x, scale)),
+                                  std::to_string(device(y, scale)), "click", "1", "mousemove", "--window", output,
+                                  std::to_string(device(session.settings.width / 2, scale)),
+                                  std::to_string(device(PANEL_MIDDLE, scale))});
+}
+
+bool command(WaylandSession& session, const std::string& title, const std::string& what) {
+    int status = -1;
+    outputOf({"swaymsg", "-s", session.commandSocket, "[title=\"" + title + "\"] " + what}, {}, &status);
+    return status == 0;
+}
