@@ -120,8 +120,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Sector demos developers <sector-demos@lists.example.org>"
   CACHE STRING "Maintainer field of the Debian package")
-# Depends from the binaries: the GL, GLU and GLUT runtime packages of the Debian it is built on.
+# Depends from the binaries: the runtime packages of GL, GLU and GLUT, and of
+# libwayland, libdecor, xkbcommon and EGL, of the Debian it is built on. A
+# plugin of libdecor's draws the decorations where a Wayland compositor
+# draws none.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turning 60-degree sector demos for OpenGL and GLUT")
 set(CPACK_PACKAGE_DESCRIPTION "Two small interactive OpenGL programs that show a 60-degree sector
 between two white vectors, filled point by point from a 100 x 100 colour

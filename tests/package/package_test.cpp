@@ -3,6 +3,7 @@
 // report, the man pages and desktop entries, and the programs run from the
 // install tree and from the unpacked package.
 #include "package_trees.h"
+#include "platform_choice.h"
 #include "program_fixture.h"
 
 #include <sys/stat.h>
@@ -121,6 +122,13 @@ TEST_P(EachPackage, DependsOnThePackagesOfTheLibrariesTheProgramsNeed) {
     const std::string depends = field("Depends", GetParam().deb);
     EXPECT_TRUE(std::regex_search(depends, std::regex("(lib|free)glut[0-9.]*"))) << depends;
     EXPECT_TRUE(std::regex_search(depends, std::regex("libglu1"))) << depends;
+    // A Wayland window of its own, with decorations where the compositor draws none.
+    for (const char* library : {"libwayland-client0", "libdecor-0-0", "libxkbcommon0", "libegl1"}) {
+        EXPECT_TRUE(std::regex_search(depends, std::regex(std::string("(^|[ ,])") + library + "( |,|$)")))
+            << library << " in " << depends;
+    }
+    EXPECT_TRUE(std::regex_search(field("Recommends", GetParam().deb), std::regex("^libdecor-0-plugin-1-cairo ")))
+        << field("Recommends", GetParam().deb);
     for (const char* program : PROGRAMS) {
         const std::string dynamic = run({"readelf", "--dynamic", trees->unpacked(GetParam()) + "/usr/bin/" + program});
         std::smatch needed;
@@ -174,7 +182,12 @@ TEST_P(ProgramFiles, ManPageRendersWithoutWarningsAndNamesEveryKey) {
         for (const char* key : {"x", "X", "z", "Z", "Esc"}) EXPECT_TRUE(hasWord(keys, key)) << key << " in\n" << keys;
         const std::string exit = manSection(text, "EXIT STATUS");
         EXPECT_TRUE(hasWord(exit, "0") && hasWord(exit, "1")) << exit;
-        EXPECT_TRUE(hasWord(manSection(text, "ENVIRONMENT"), "DISPLAY")) << text;
+        // How the window system and the scale are chosen, by the names the programs read.
+        const std::string environment = manSection(text, "ENVIRONMENT");
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", PLATFORM_VARIABLE, "GDK_SCALE"}) {
+            EXPECT_TRUE(hasWord(environment, variable)) << variable << " in\n" << environment;
+        }
+        EXPECT_TRUE(hasWord(manSection(text, "DESCRIPTION"), "Xft.dpi")) << text;
         const std::string other = programName == "sector_demo" ? "floor_sector_demo" : "sector_demo";
         EXPECT_NE(manSection(text, "SEE ALSO").find(other + "(6)"), std::string::npos) << text;
     }
