@@ -7,6 +7,8 @@
 // the screen gives the largest whole scale at which the window fits.
 #include "program_fixture.h"
 
+#include <sys/wait.h>
+
 #include <cmath>
 
 namespace {
@@ -118,6 +120,50 @@ TEST_P(DesktopScale, TheWindowIsTheScaleTimesItsSizeAndShowsThePlainWindowInBloc
                               &platform_ == &LINUX ? 0 : CHANNEL_TOLERANCE);
     }
 }
+
+// A window moved to a monitor of another DPI hears of it by WM_DPICHANGED,
+// with the rectangle Windows suggests for it there (sent here as Windows
+// sends it): it takes that rectangle and is drawn at the new scale.
+class DpiChange : public EachProgram {
+protected:
+    void TearDown() override {
+        stop(plain_);
+        stopXSession(plainSession_);
+        EachProgram::TearDown();
+    }
+    XSession plainSession_;
+    Child plain_;
+};
+
+TEST_P(DpiChange, AWindowMovedToAMonitorOf192DpiTakesTheSuggestedRectangleAndDrawsAtScaleTwo) {
+    std::vector<std::string> environment = wineEnvironment(winePrefix_);
+    environment.push_back("DISPLAY=" + session_.display);
+    Child helper = spawn({"wine", DPI_CHANGED_PATH, profile_.title, "96", "192"}, environment, Capture::STDOUT);
+    readOutput(helper, 1, 60000);
+    int status = -1;
+    EXPECT_TRUE(waitForExit(helper, 10000, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "dpi_changed said: " << helper.output;
+    stop(helper);
+
+    std::string error;
+    ASSERT_TRUE(startXSession(plainSession_, &error)) << error;
+    plain_ = spawn({profile_.program}, {"DISPLAY=" + plainSession_.display});
+    const WindowId plainWindow = findWindow(plainSession_, profile_.title, 30000);
+    ASSERT_NE(plainWindow, 0u) << "the program's window on a plain Xvfb did not appear";
+    // The suggested rectangle's client area is the window's at twice its size.
+    const Image shown = picture();
+    EXPECT_EQ(shown.width, 2 * profile_.width);
+    EXPECT_EQ(shown.height, 2 * profile_.height);
+    expectEnlargedPicture(shown, settledScreenshot(plainSession_, plainWindow), "at 192 dpi after the move",
+                          CHANNEL_TOLERANCE);
+    ASSERT_TRUE(pressKeys(session_, window_, repeat("x", 6)));
+    ASSERT_TRUE(pressKeys(plainSession_, plainWindow, repeat("x", 6)));
+    expectEnlargedPicture(picture(), settledScreenshot(plainSession_, plainWindow), "and after six x",
+                          CHANNEL_TOLERANCE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, DpiChange, ::testing::ValuesIn(rowsOn(WINE, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})),
+                         titleOf);
 
 INSTANTIATE_TEST_SUITE_P(Linux, DesktopScale,
                          ::testing::ValuesIn(rows(LINUX, {&XFT_DPI_192, &XFT_DPI_144, &GDK_SCALE_2, &XFT_DPI_96,

@@ -191,6 +191,15 @@ TEST_P(EachExe, CarriesAVersionResourceFromTheProjectsVersion) {
     }
 }
 
+// Without the manifest's awareness Windows enlarges the window itself and
+// smooths it; the Windows of before 10's v2 read the older settings.
+TEST_P(EachExe, CarriesAManifestThatDeclaresPerMonitorDpiAwareness) {
+    const std::string manifest = resource("24", "1");
+    ASSERT_FALSE(manifest.empty()) << "no application manifest (RT_MANIFEST 1)";
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, EachExe, ::testing::ValuesIn(PROGRAMS),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
