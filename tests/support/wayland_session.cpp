@@ -17,7 +17,7 @@ namespace {
 constexpr int COMPOSITOR_START_TIMEOUT_MS = 30000;
 constexpr const char* SOCKET = "wayland-test";
 constexpr int SEAT_MARGIN = 16;
-// Halfway down Weston's desktop panel, along the output's top.
+// Halfway down Weston's desktop panel, 32 pixels along the output's top.
 constexpr int PANEL_MIDDLE = 16;
 // Sway refuses to start as root; in a user namespace of its own it is not.
 constexpr const char* SWAY_USER = "1000";
@@ -55,12 +55,21 @@ bool startWeston(WaylandSession& session, std::string* error) {
                           << "\nrepeat-delay=" << settings.repeatDelayMs << "\n";
     // In software (--use-pixman, which Weston 14 still takes), with the
     // debug protocol that lists the scene's views (weston-debug), no Xwayland.
+    std::vector<std::string> argv = {"weston",
+                                     "--backend=x11-backend.so",
+                                     "--use-pixman",
+                                     "--debug",
+                                     "--shell=" + std::string(settings.shell),
+                                     "--config=" + config,
+                                     "--idle-time=0",
+                                     "--socket=" + session.socket,
+                                     "--width=" + std::to_string(settings.width),
+                                     "--height=" + std::to_string(settings.height),
+                                     "--scale=" + std::to_string(scale),
+                                     "--log=" + session.runtimeDir + "/compositor.log"};
+    if (settings.xwayland) argv.push_back("--xwayland");
     session.compositor = spawn(
-        {"weston", "--backend=x11-backend.so", "--use-pixman", "--debug", "--shell=" + std::string(settings.shell),
-         "--config=" + config, "--idle-time=0", "--socket=" + session.socket,
-         "--width=" + std::to_string(settings.width), "--height=" + std::to_string(settings.height),
-         "--scale=" + std::to_string(scale), "--log=" + session.runtimeDir + "/compositor.log"},
-        {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY=" + session.seat.display});
+        argv, {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY=" + session.seat.display});
     const Clock::time_point start = Clock::now();
     while (msSince(start) < COMPOSITOR_START_TIMEOUT_MS && isRunning(session.compositor)) {
         for (const WindowId window : windowsBelow(session.seat, rootWindow(session.seat))) {
@@ -68,6 +77,20 @@ bool startWeston(WaylandSession& session, std::string* error) {
         }
         if (session.outputWindow && exists(session.runtimeDir + "/" + session.socket)) break;
         sleepMs(20);
+    }
+    const std::string listening = "xserver listening on display ";
+    while (settings.xwayland && session.xwaylandDisplay.empty() && msSince(start) < COMPOSITOR_START_TIMEOUT_MS) {
+        const std::string log = compositorLog(session);
+        const std::size_t at = log.find(listening);
+        if (at != std::string::npos && log.find('\n', at) != std::string::npos) {
+            const std::size_t from = at + listening.size();
+            session.xwaylandDisplay = log.substr(from, log.find('\n', from) - from);
+        }
+        sleepMs(20);
+    }
+    if (settings.xwayland && session.xwaylandDisplay.empty()) {
+        *error = "Weston started no Xwayland (is xwayland installed?): " + compositorLog(session);
+        return false;
     }
     if (!session.outputWindow || !exists(session.runtimeDir + "/" + session.socket)) {
         *error = "Weston did not start on Xvfb " + session.seat.display +
@@ -276,6 +299,12 @@ Image outputPicture(WaylandSession& session) {
     const std::string path = session.runtimeDir + "/output.png";
     outputOf({"grim", "-t", "png", path}, waylandEnvironment(session));
     return readPng(path);
+}
+
+Image desktopPicture(WaylandSession& session) {
+    const Image output = outputPicture(session);
+    const int panel = device(PANEL_MIDDLE * 2, session.settings.scale);
+    return crop(output, 0, panel, output.width, output.height - panel);
 }
 
 Image surfacePicture(WaylandSession& session, const Toplevel& toplevel) {

@@ -22,6 +22,8 @@ struct CompositorSettings {
     int height = 768;
     // Weston's shell: desktop-shell.so offers xdg-shell; fullscreen-shell.so does not.
     const char* shell = "desktop-shell.so";
+    // Weston with Xwayland too, for X windows beside Wayland ones.
+    bool xwayland = false;
 };
 
 struct WaylandSession {
@@ -35,6 +37,8 @@ struct WaylandSession {
     WindowId outputWindow = 0;
     // Sway's command socket (SWAYSOCK).
     std::string commandSocket;
+    // Weston's Xwayland, where asked for (":N").
+    std::string xwaylandDisplay;
 };
 
 // A top-level window as the compositor knows it; its surface's place on the
@@ -72,6 +76,8 @@ bool waitForToplevel(WaylandSession& session, const std::string& title, int time
 
 // The whole output in device pixels.
 Image outputPicture(WaylandSession& session);
+// The output below Weston's panel, whose clock changes by itself.
+Image desktopPicture(WaylandSession& session);
 // The window's surface on the output, in device pixels; empty if it is not there.
 Image surfacePicture(WaylandSession& session, const Toplevel& toplevel);
 // The surface's picture once it has stayed the same for quietMs, at most timeoutMs in all.
