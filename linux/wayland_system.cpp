@@ -282,7 +282,18 @@ void outputDone(void*, wl_output* output) {
 void outputScale(void*, wl_output* output, int32_t factor) {
     if (Output* known = findOutput(output)) known->scale = factor;
 }
-constexpr wl_output_listener OUTPUT_LISTENER = {outputGeometry, outputMode, outputDone, outputScale, nullptr, nullptr};
+// Listeners whose interfaces grow with libwayland's versions are filled by
+// name: the events of the versions bound here, and nothing for the rest,
+// which the compositor never sends to a proxy of an older version.
+wl_output_listener outputListener() {
+    wl_output_listener listener = {};
+    listener.geometry = outputGeometry;
+    listener.mode = outputMode;
+    listener.done = outputDone;
+    listener.scale = outputScale;
+    return listener;
+}
+const wl_output_listener OUTPUT_LISTENER = outputListener();
 
 void surfaceEnter(void*, wl_surface*, wl_output* output) {
     if (Output* known = findOutput(output)) known->entered = true;
@@ -292,7 +303,13 @@ void surfaceLeave(void*, wl_surface*, wl_output* output) {
     if (Output* known = findOutput(output)) known->entered = false;
     scaleMayHaveChanged();
 }
-constexpr wl_surface_listener SURFACE_LISTENER = {surfaceEnter, surfaceLeave};
+wl_surface_listener surfaceListener() {
+    wl_surface_listener listener = {};
+    listener.enter = surfaceEnter;
+    listener.leave = surfaceLeave;
+    return listener;
+}
+const wl_surface_listener SURFACE_LISTENER = surfaceListener();
 
 void preferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
     wayland.window.fractionalScale = scale / FRACTIONAL_SCALE_DENOMINATOR;
@@ -403,10 +420,20 @@ void pointerFrame(void*, wl_pointer*) {}
 void pointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void pointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void pointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-constexpr wl_pointer_listener POINTER_LISTENER = {
-    pointerEnter, pointerLeave,      pointerMotion,   pointerButton,       pointerAxis,
-    pointerFrame, pointerAxisSource, pointerAxisStop, pointerAxisDiscrete, nullptr,
-};
+wl_pointer_listener pointerListener() {
+    wl_pointer_listener listener = {};
+    listener.enter = pointerEnter;
+    listener.leave = pointerLeave;
+    listener.motion = pointerMotion;
+    listener.button = pointerButton;
+    listener.axis = pointerAxis;
+    listener.frame = pointerFrame;
+    listener.axis_source = pointerAxisSource;
+    listener.axis_stop = pointerAxisStop;
+    listener.axis_discrete = pointerAxisDiscrete;
+    return listener;
+}
+const wl_pointer_listener POINTER_LISTENER = pointerListener();
 
 void seatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     Keyboard& keys = wayland.keys;
