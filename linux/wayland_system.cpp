@@ -355,7 +355,10 @@ void keymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* map = xkb_keymap_new_from_buffer(keys.context, static_cast<const char*>(text), size - 1,
+    // The text ends with a NUL within its size, or, as some virtual
+    // keyboards send it, at its size.
+    const char* keymapText = static_cast<const char*>(text);
+    xkb_keymap* map = xkb_keymap_new_from_buffer(keys.context, keymapText, strnlen(keymapText, size),
                                                  XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
     if (!map) return;

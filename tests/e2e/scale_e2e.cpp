@@ -162,6 +162,8 @@ TEST_P(DpiChange, AWindowMovedToAMonitorOf192DpiTakesTheSuggestedRectangleAndDra
                           CHANNEL_TOLERANCE);
 }
 
+// A build that tests no Windows programs has no rows of it.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DpiChange);
 INSTANTIATE_TEST_SUITE_P(Wine, DpiChange, ::testing::ValuesIn(rowsOn(WINE, {&SECTOR_SCENE, &FLOOR_SECTOR_SCENE})),
                          titleOf);
 

@@ -19,8 +19,8 @@ constexpr const char* SOCKET = "wayland-test";
 constexpr int SEAT_MARGIN = 16;
 // Halfway down Weston's desktop panel, 32 pixels along the output's top.
 constexpr int PANEL_MIDDLE = 16;
-// Sway refuses to start as root; in a user namespace of its own it is not.
-constexpr const char* SWAY_USER = "1000";
+// Sway refuses to start as root: a test run as root starts it as nobody.
+constexpr int SWAY_USER = 65534;
 
 using Clock = std::chrono::steady_clock;
 
@@ -120,11 +120,12 @@ bool startSway(WaylandSession& session, std::string* error) {
                           << "for_window [title=\".*\"] floating enable\n";
     std::vector<std::string> argv = {"sway", "--config", config};
     if (geteuid() == 0) {
-        argv.insert(argv.begin(), {"unshare", "--user", "--map-user=" + std::string(SWAY_USER),
-                                   "--map-group=" + std::string(SWAY_USER)});
+        argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(SWAY_USER),
+                                   "--regid=" + std::to_string(SWAY_USER), "--clear-groups"});
     }
     session.compositor = spawn(argv,
-                               {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                               {"XDG_RUNTIME_DIR=" + session.runtimeDir, "HOME=" + session.runtimeDir, "WLR_BACKENDS=headless",
+               "WLR_RENDERER=pixman",
                                 "WLR_LIBINPUT_NO_DEVICES=1", "WAYLAND_DISPLAY", "DISPLAY", "SWAYSOCK"},
                                Capture::STDOUT_AND_STDERR);
     const Clock::time_point start = Clock::now();
@@ -240,8 +241,11 @@ bool startWaylandSession(WaylandSession& session, Compositor kind, const Composi
     }
     session.runtimeDir = folder;
     session.socket = kind == Compositor::WESTON ? SOCKET : "";
-    // Sway, in its own user namespace, is the folder's owner there.
-    if (kind == Compositor::SWAY && geteuid() == 0) std::filesystem::permissions(folder, std::filesystem::perms::all);
+    // Sway, started as nobody by root, owns its runtime folder.
+    if (kind == Compositor::SWAY && geteuid() == 0 && chown(folder, SWAY_USER, SWAY_USER) != 0) {
+        *error = "cannot give Sway its runtime folder";
+        return false;
+    }
     return kind == Compositor::WESTON ? startWeston(session, error) : startSway(session, error);
 }
 
@@ -341,7 +345,8 @@ bool typeKeys(WaylandSession& session, const std::vector<std::string>& keys, int
         typing.insert(typing.end(), keys.begin(), keys.end());
         return xdotool(session.seat, typing);
     }
-    std::vector<std::string> typing = {"wtype", "-d", std::to_string(delayMs)};
+    std::vector<std::string> typing = {"wtype"};
+    if (delayMs > 0) typing.insert(typing.end(), {"-d", std::to_string(delayMs)});
     for (const std::string& key : keys) {
         if (key.size() == 1) {
             typing.push_back(key);
