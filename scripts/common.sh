@@ -15,10 +15,9 @@ SCREENSHOT_PACKAGES=(xvfb x11-utils libgl1-mesa-dri imagemagick)
 # sees of the windows, and Weston's compositor with Xwayland, as a Wayland
 # desktop runs the programs.
 DISPLAY_PACKAGES=("${SCREENSHOT_PACKAGES[@]}" xdotool openbox weston xwayland)
-# The programs' own Wayland windows at a fractional scale: Sway's headless
-# output, its screenshot tool, its virtual keyboard and jq for its window
-# tree; and wayland-info, for what a compositor offers.
-WAYLAND_TEST_PACKAGES=(sway grim wtype jq wayland-utils)
+# The programs' own Wayland windows at a fractional scale: Sway, with jq for
+# its window tree; and wayland-info, for what a compositor offers.
+WAYLAND_TEST_PACKAGES=(sway jq wayland-utils)
 # The browser build (Emscripten; its JavaScript optimiser needs acorn) and the
 # browsers the pages are tested in: Chromium and Firefox driven by
 # puppeteer-core from npm, WebKit's MiniBrowser through WebKitWebDriver.

@@ -1,7 +1,7 @@
 // The programs as native Wayland windows, in compositors that run no X
 // server for their clients, so that there is no X11 to fall back to: Weston
-// (its keys typed into its seat) at scale 1 and 2, and Sway's headless
-// output at a fractional scale where it offers one. Each picture is the
+// at scale 1 and 2, and Sway at a fractional scale where it offers one, each
+// nested in a private Xvfb that is its seat. Each picture is the
 // window of a plain Xvfb in the same run, enlarged by nearest neighbour.
 // Beside them, the choice of window system where Wayland is not there.
 #include "program_fixture.h"

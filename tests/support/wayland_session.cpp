@@ -43,18 +43,65 @@ std::string outputOf(const std::vector<std::string>& argv, const std::vector<std
     return child.output;
 }
 
+// Sway's Wayland socket and its command socket, in its runtime folder.
+void findSwaySockets(WaylandSession& session) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(session.runtimeDir, ignored)) {
+        const std::string name = entry.path().filename();
+        if (name.rfind("sway-ipc.", 0) == 0) session.commandSocket = entry.path();
+        if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) session.socket = name;
+    }
+    if (session.commandSocket.empty()) session.socket.clear();
+}
+
+// The Xvfb that is the compositor's seat and screen: its output's window
+// with a margin beside it, where the pointer rests at first.
+bool startSeat(WaylandSession& session, int* width, int* height, std::string* error) {
+    const CompositorSettings& settings = session.settings;
+    *width = static_cast<int>(std::ceil(settings.width * settings.scale)) + SEAT_MARGIN;
+    *height = static_cast<int>(std::ceil(settings.height * settings.scale)) + SEAT_MARGIN;
+    return startXSession(session.seat, error, *width, *height);
+}
+
+// Waits for the compositor's output window on the seat (found by `isOutput`)
+// and its socket, then gives the window the seat's focus from the start, as
+// a user's session has it, and takes the pointer off it, where Xvfb puts it:
+// the compositors follow the pointer only once it has entered their window.
+template <typename IsOutput>
+bool waitForOutput(WaylandSession& session, int seatWidth, int seatHeight, IsOutput isOutput, std::string* error) {
+    const Clock::time_point start = Clock::now();
+    while (msSince(start) < COMPOSITOR_START_TIMEOUT_MS && isRunning(session.compositor)) {
+        for (const WindowId window : windowsBelow(session.seat, rootWindow(session.seat))) {
+            if (isOutput(window)) session.outputWindow = window;
+        }
+        if (session.kind == Compositor::SWAY) findSwaySockets(session);
+        if (session.outputWindow && !session.socket.empty() && exists(session.runtimeDir + "/" + session.socket)) break;
+        readOutput(session.compositor, 1 << 30, 20);
+    }
+    if (!session.outputWindow || session.socket.empty()) {
+        readOutput(session.compositor, 1 << 30, 100);
+        *error = describe(session) + " did not start on Xvfb " + session.seat.display + ": " + compositorLog(session);
+        return false;
+    }
+    if (!xdotool(session.seat, {"windowfocus", "--sync", std::to_string(session.outputWindow), "mousemove",
+                                std::to_string(seatWidth - 1), std::to_string(seatHeight - 1)})) {
+        *error = describe(session) + ": its window did not take the seat's focus";
+        return false;
+    }
+    return true;
+}
+
 bool startWeston(WaylandSession& session, std::string* error) {
     const CompositorSettings& settings = session.settings;
     const int scale = static_cast<int>(settings.scale);
-    // The seat's screen holds the output's window with a margin beside it.
-    const int seatWidth = settings.width * scale + SEAT_MARGIN;
-    const int seatHeight = settings.height * scale + SEAT_MARGIN;
-    if (!startXSession(session.seat, error, seatWidth, seatHeight)) return false;
+    int seatWidth = 0;
+    int seatHeight = 0;
+    if (!startSeat(session, &seatWidth, &seatHeight, error)) return false;
     const std::string config = session.runtimeDir + "/weston.ini";
     std::ofstream(config) << "[keyboard]\nrepeat-rate=" << settings.repeatRate
                           << "\nrepeat-delay=" << settings.repeatDelayMs << "\n";
     // In software (--use-pixman, which Weston 14 still takes), with the
-    // debug protocol that lists the scene's views (weston-debug), no Xwayland.
+    // debug protocol that lists the scene's views (weston-debug).
     std::vector<std::string> argv = {"weston",
                                      "--backend=x11-backend.so",
                                      "--use-pixman",
@@ -70,15 +117,12 @@ bool startWeston(WaylandSession& session, std::string* error) {
     if (settings.xwayland) argv.push_back("--xwayland");
     session.compositor = spawn(
         argv, {"XDG_RUNTIME_DIR=" + session.runtimeDir, "WAYLAND_DISPLAY", "DISPLAY=" + session.seat.display});
-    const Clock::time_point start = Clock::now();
-    while (msSince(start) < COMPOSITOR_START_TIMEOUT_MS && isRunning(session.compositor)) {
-        for (const WindowId window : windowsBelow(session.seat, rootWindow(session.seat))) {
-            if (windowClass(session.seat, window).second == "Weston Compositor") session.outputWindow = window;
-        }
-        if (session.outputWindow && exists(session.runtimeDir + "/" + session.socket)) break;
-        sleepMs(20);
-    }
+    const auto isOutput = [&](WindowId window) {
+        return windowClass(session.seat, window).second == "Weston Compositor";
+    };
+    if (!waitForOutput(session, seatWidth, seatHeight, isOutput, error)) return false;
     const std::string listening = "xserver listening on display ";
+    const Clock::time_point start = Clock::now();
     while (settings.xwayland && session.xwaylandDisplay.empty() && msSince(start) < COMPOSITOR_START_TIMEOUT_MS) {
         const std::string log = compositorLog(session);
         const std::size_t at = log.find(listening);
@@ -92,29 +136,20 @@ bool startWeston(WaylandSession& session, std::string* error) {
         *error = "Weston started no Xwayland (is xwayland installed?): " + compositorLog(session);
         return false;
     }
-    if (!session.outputWindow || !exists(session.runtimeDir + "/" + session.socket)) {
-        *error = "Weston did not start on Xvfb " + session.seat.display +
-                 " (is weston installed?): " + compositorLog(session);
-        return false;
-    }
-    // The seat's focus from the start, as a user's session has it, and its
-    // pointer off the output, where Xvfb puts it: Weston follows the pointer
-    // only once it has entered its window.
-    if (!xdotool(session.seat, {"windowfocus", "--sync", std::to_string(session.outputWindow), "mousemove",
-                                std::to_string(seatWidth - 1), std::to_string(seatHeight - 1)})) {
-        *error = "Weston's window did not take the seat's focus";
-        return false;
-    }
     return true;
 }
 
+// Sway's x11 backend on the seat, as Weston's: its output one window there.
 bool startSway(WaylandSession& session, std::string* error) {
     const CompositorSettings& settings = session.settings;
+    int seatWidth = 0;
+    int seatHeight = 0;
+    if (!startSeat(session, &seatWidth, &seatHeight, error)) return false;
     const std::string config = session.runtimeDir + "/sway.config";
     // Windows float at the size they ask for, where a tiling layout would
     // configure them to its own.
-    std::ofstream(config) << "output HEADLESS-1 resolution " << settings.width << "x" << settings.height << " scale "
-                          << settings.scale << "\n"
+    std::ofstream(config) << "output * resolution " << std::ceil(settings.width * settings.scale) << "x"
+                          << std::ceil(settings.height * settings.scale) << " scale " << settings.scale << "\n"
                           << "input type:keyboard repeat_rate " << settings.repeatRate << "\n"
                           << "input type:keyboard repeat_delay " << settings.repeatDelayMs << "\n"
                           << "for_window [title=\".*\"] floating enable\n";
@@ -123,27 +158,16 @@ bool startSway(WaylandSession& session, std::string* error) {
         argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(SWAY_USER),
                                    "--regid=" + std::to_string(SWAY_USER), "--clear-groups"});
     }
-    session.compositor = spawn(argv,
-                               {"XDG_RUNTIME_DIR=" + session.runtimeDir, "HOME=" + session.runtimeDir, "WLR_BACKENDS=headless",
-               "WLR_RENDERER=pixman",
-                                "WLR_LIBINPUT_NO_DEVICES=1", "WAYLAND_DISPLAY", "DISPLAY", "SWAYSOCK"},
-                               Capture::STDOUT_AND_STDERR);
-    const Clock::time_point start = Clock::now();
-    while (msSince(start) < COMPOSITOR_START_TIMEOUT_MS && isRunning(session.compositor)) {
-        for (const auto& entry : std::filesystem::directory_iterator(session.runtimeDir)) {
-            const std::string name = entry.path().filename();
-            if (name.rfind("sway-ipc.", 0) == 0) session.commandSocket = entry.path();
-            if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) session.socket = name;
-        }
-        if (!session.commandSocket.empty() && !session.socket.empty()) break;
-        readOutput(session.compositor, 1 << 30, 20);
-    }
-    if (session.commandSocket.empty() || session.socket.empty()) {
-        readOutput(session.compositor, 1 << 30, 100);
-        *error = "Sway did not start (are sway and its headless backend installed?): " + session.compositor.output;
-        return false;
-    }
-    return true;
+    session.compositor = spawn(
+        argv,
+        {"XDG_RUNTIME_DIR=" + session.runtimeDir, "HOME=" + session.runtimeDir, "WLR_BACKENDS=x11",
+         "WLR_RENDERER=pixman", "DISPLAY=" + session.seat.display, "WAYLAND_DISPLAY", "SWAYSOCK"},
+        Capture::STDOUT_AND_STDERR);
+    const auto isOutput = [&](WindowId window) {
+        const WindowGeometry geometry = windowGeometry(session.seat, window);
+        return geometry.width == seatWidth - SEAT_MARGIN && geometry.height == seatHeight - SEAT_MARGIN;
+    };
+    return waitForOutput(session, seatWidth, seatHeight, isOutput, error);
 }
 
 // Weston's scene graph (weston-debug): each view's role, client and place;
@@ -262,7 +286,7 @@ void stopWaylandSession(WaylandSession& session) {
 
 std::string describe(const WaylandSession& session) {
     std::ostringstream out;
-    out << (session.kind == Compositor::WESTON ? "Weston (seat on Xvfb " + session.seat.display + ")" : "Sway headless")
+    out << (session.kind == Compositor::WESTON ? "Weston" : "Sway") << " (seat on Xvfb " << session.seat.display << ")"
         << " at scale " << session.settings.scale;
     return out.str();
 }
@@ -298,12 +322,7 @@ bool waitForToplevel(WaylandSession& session, const std::string& title, int time
     return false;
 }
 
-Image outputPicture(WaylandSession& session) {
-    if (session.kind == Compositor::WESTON) return screenshot(session.seat, session.outputWindow);
-    const std::string path = session.runtimeDir + "/output.png";
-    outputOf({"grim", "-t", "png", path}, waylandEnvironment(session));
-    return readPng(path);
-}
+Image outputPicture(WaylandSession& session) { return screenshot(session.seat, session.outputWindow); }
 
 Image desktopPicture(WaylandSession& session) {
     const Image output = outputPicture(session);
@@ -340,33 +359,13 @@ Image settledSurfacePicture(WaylandSession& session, const std::string& title, i
 }
 
 bool typeKeys(WaylandSession& session, const std::vector<std::string>& keys, int delayMs) {
-    if (session.kind == Compositor::WESTON) {
-        std::vector<std::string> typing = {"key", "--delay", std::to_string(delayMs)};
-        typing.insert(typing.end(), keys.begin(), keys.end());
-        return xdotool(session.seat, typing);
-    }
-    std::vector<std::string> typing = {"wtype"};
-    if (delayMs > 0) typing.insert(typing.end(), {"-d", std::to_string(delayMs)});
-    for (const std::string& key : keys) {
-        if (key.size() == 1) {
-            typing.push_back(key);
-        } else {
-            typing.insert(typing.end(), {"-k", key});
-        }
-    }
-    int status = -1;
-    outputOf(typing, waylandEnvironment(session), &status);
-    return status == 0;
+    std::vector<std::string> typing = {"key", "--delay", std::to_string(delayMs)};
+    typing.insert(typing.end(), keys.begin(), keys.end());
+    return xdotool(session.seat, typing);
 }
 
 bool holdKey(WaylandSession& session, const std::string& key, int holdMs) {
-    if (session.kind == Compositor::WESTON) {
-        const std::string seconds = std::to_string(holdMs / 1000.0);
-        return xdotool(session.seat, {"keydown", key, "sleep", seconds, "keyup", key});
-    }
-    int status = -1;
-    outputOf({"wtype", "-P", key, "-s", std::to_string(holdMs), "-p", key}, waylandEnvironment(session), &status);
-    return status == 0;
+    return xdotool(session.seat, {"keydown", key, "sleep", std::to_string(holdMs / 1000.0), "keyup", key});
 }
 
 // The pointer rests over the middle of Weston's panel afterwards, where no

@@ -1,8 +1,8 @@
 // A Wayland compositor of the tests' own with no X server for its clients,
 // so that a program there is a native Wayland window or nothing: Weston's
-// x11 backend on a private Xvfb, which is its seat (keys typed into its
-// window reach the focused surface through Weston's keyboard) and its screen;
-// or Sway's headless output, with its virtual keyboard and its commands.
+// or Sway's x11 backend on a private Xvfb, which is its seat (keys typed
+// into its window reach the focused surface through the compositor's
+// keyboard) and its screen; Sway takes commands too (swaymsg).
 #pragma once
 
 #include "x_session.h"
@@ -32,7 +32,7 @@ struct WaylandSession {
     Child compositor;
     std::string runtimeDir;  // XDG_RUNTIME_DIR: the sockets and the log
     std::string socket;      // WAYLAND_DISPLAY
-    // Weston's: the Xvfb that is its seat and holds its output's window.
+    // The Xvfb that is the compositor's seat and holds its output's window.
     XSession seat;
     WindowId outputWindow = 0;
     // Sway's command socket (SWAYSOCK).
@@ -87,7 +87,7 @@ Image settledSurfacePicture(WaylandSession& session, const std::string& title, i
 bool typeKeys(WaylandSession& session, const std::vector<std::string>& keys, int delayMs = 0);
 // Holds a key down for holdMs through the seat, then lets it go.
 bool holdKey(WaylandSession& session, const std::string& key, int holdMs);
-// Clicks the seat's first button at a point of the output in logical pixels (Weston).
+// Clicks the seat's first button at a point of the output in logical pixels.
 bool click(WaylandSession& session, int x, int y);
 // A command to the compositor for the window (Sway: "kill", "resize set 400 300").
 bool command(WaylandSession& session, const std::string& title, const std::string& what);
