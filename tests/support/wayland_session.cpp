@@ -19,6 +19,8 @@ constexpr const char* SOCKET = "wayland-test";
 constexpr int SEAT_MARGIN = 16;
 // Halfway down Weston's desktop panel, 32 pixels along the output's top.
 constexpr int PANEL_MIDDLE = 16;
+// Where Sway puts each window's corner, in logical pixels.
+constexpr int SWAY_WINDOW_CORNER = 100;
 // Sway refuses to start as root: a test run as root starts it as nobody.
 constexpr int SWAY_USER = 65534;
 
@@ -147,12 +149,16 @@ bool startSway(WaylandSession& session, std::string* error) {
     if (!startSeat(session, &seatWidth, &seatHeight, error)) return false;
     const std::string config = session.runtimeDir + "/sway.config";
     // Windows float at the size they ask for, where a tiling layout would
-    // configure them to its own.
+    // configure them to its own, with no border, at a place whose corner
+    // lies on a device pixel at any scale of a half: Sway would centre them
+    // wherever that falls, and a window placed between device pixels is
+    // resampled by the compositor, whatever its client draws.
     std::ofstream(config) << "output * resolution " << std::ceil(settings.width * settings.scale) << "x"
                           << std::ceil(settings.height * settings.scale) << " scale " << settings.scale << "\n"
                           << "input type:keyboard repeat_rate " << settings.repeatRate << "\n"
                           << "input type:keyboard repeat_delay " << settings.repeatDelayMs << "\n"
-                          << "for_window [title=\".*\"] floating enable\n";
+                          << "for_window [title=\".*\"] floating enable, border none, move position "
+                          << SWAY_WINDOW_CORNER << " " << SWAY_WINDOW_CORNER << "\n";
     std::vector<std::string> argv = {"sway", "--config", config};
     if (geteuid() == 0) {
         argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(SWAY_USER),
