@@ -28,6 +28,8 @@ constexpr int REPEAT_RATE = 40;
 constexpr int REPEAT_DELAY_MS = 200;
 constexpr int HOLD_MS = 500;
 constexpr const char* FRACTIONAL_SCALE = "wp_fractional_scale_manager_v1";
+// Yellow pixels enough to show a sector, at the smallest window compared.
+constexpr int SOME_YELLOW = 100;
 
 struct WaylandRow {
     const SceneProfile* scene;
@@ -119,7 +121,8 @@ protected:
     void expectPlainPicture(const std::string& what) {
         const Image shown = picture();
         const Image plain = settledScreenshot(plainSession_, plainWindow_);
-        EXPECT_GT(countYellow(plain), 1000) << what;
+        // A sector is there to compare: a black pair would prove little.
+        EXPECT_GT(countYellow(plain), SOME_YELLOW) << what;
         const int width = static_cast<int>(std::floor(plain.width * session_.settings.scale + 0.5));
         const int height = static_cast<int>(std::floor(plain.height * session_.settings.scale + 0.5));
         EXPECT_EQ(shown.width, width) << what;
