@@ -8,6 +8,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { it } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { madeElsewhere } from './made_with.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
 const KEPT = join(SOURCE_DIR, 'docs', 'try');
@@ -15,14 +16,14 @@ const BUILT = process.env.WEB_PAGES_DIR;
 const PROGRAMS = ['sector_demo', 'floor_sector_demo'];
 const AGAIN = 'make them again with ./scripts/web.sh --try and commit docs/try/';
 
-const madeWith = readFileSync(join(KEPT, 'made-with.txt'), 'utf8').trim();
 const machine = execFileSync('emcc', ['--version'], { encoding: 'utf8' }).split('\n')[0].trim();
-const sameEmscripten = madeWith === machine;
 
-it('keeps in docs/try/ the pages the build makes now', {
-  skip: !sameEmscripten && `docs/try/ was made by "${madeWith}", this machine has "${machine}": `
-    + 'the pages are tested as pages (web.try.*) instead of byte for byte',
-}, () => {
+it('keeps in docs/try/ the pages the build makes now', (t) => {
+  const elsewhere = madeElsewhere(join(KEPT, 'made-with.txt'), machine);
+  if (elsewhere) {
+    t.skip(`docs/try/ was ${elsewhere}: the pages are tested as pages (web.try.*) instead of byte for byte`);
+    return;
+  }
   for (const program of PROGRAMS) {
     const kept = join(KEPT, `${program}.html`);
     assert.ok(existsSync(kept), `docs/try/${program}.html is missing: ${AGAIN}`);

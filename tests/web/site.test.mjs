@@ -16,6 +16,7 @@ import { extname, join, relative } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { LOOK, SELECTED_ENGINES, axeViolations, sleep } from './engines.mjs';
+import { madeElsewhere } from './made_with.mjs';
 import { Picture } from './pictures.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('../../', import.meta.url));
@@ -67,6 +68,8 @@ it('names in its links and pictures only files and anchors of the site', () => {
       const url = new URL(target, `${origin}/${page}`);
       const file = decodeURIComponent(url.pathname).replace(/^\//, '');
       assert.ok(files.has(file), `${page}: ${target} names no file of the site`);
+      // The Markdown beside the pages is their source, which a browser shows as text.
+      assert.doesNotMatch(file, /\.md$/, `${page}: ${target} is a document's Markdown, not its page`);
       const anchor = decodeURIComponent(url.hash.slice(1));
       if (anchor) {
         assert.match(readFileSync(join(site, file), 'utf8'), new RegExp(`\\sid="${anchor.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}"`),
@@ -79,10 +82,10 @@ it('names in its links and pictures only files and anchors of the site', () => {
 });
 
 it('has the documents as scripts/site.sh makes them now', (t) => {
-  const madeWith = readFileSync(join(DOCS, 'site', 'made-with.txt'), 'utf8').trim();
   const here = execFileSync('pandoc', ['--version'], { encoding: 'utf8' }).split('\n')[0].trim();
-  if (madeWith !== here) {
-    t.skip(`made with ${madeWith}; this machine has ${here}, whose HTML may differ`);
+  const elsewhere = madeElsewhere(join(DOCS, 'site', 'made-with.txt'), here);
+  if (elsewhere) {
+    t.skip(`the documents were ${elsewhere}`);
     return;
   }
   const made = mkdtempSync(join(tmpdir(), 'site-made.'));
@@ -143,6 +146,13 @@ for (const engine of SELECTED_ENGINES) {
         assert.ok(await becomes((now) => !now.equals(before)), 'x did not turn the program in the guide');
         await page.press(['z']);
         assert.ok(await becomes((now) => now.equals(before)), 'z did not turn it back');
+        // The way back to the site opens in the whole window, not in the guide's frame.
+        await page.evaluate(`${live} frame.contentDocument.querySelector('#site a').click();`);
+        for (const deadline = Date.now() + LIVE_TIMEOUT_MS; ; await sleep(50)) {
+          const where = await page.evaluate('return location.pathname;').catch(() => '');
+          if (where === '/index.html') break;
+          assert.ok(Date.now() < deadline, `the program's way back opened in the guide's frame: the window shows "${where}"`);
+        }
       } finally {
         await page.close();
       }
