@@ -117,15 +117,28 @@ void waitForNoSector(const Stage& stage) {
     }
 }
 
-// The CPU time the process has had so far, all its threads (the driver's
-// among them), in milliseconds: what its frames cost it, whatever the
-// compositor spends on showing them.
+// The process's parent, from /proc; 0 if it is gone.
+pid_t parentOf(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t after = stat.rfind(')');
+    return after == std::string::npos ? 0 : std::atoi(stat.c_str() + after + 4);
+}
+
+// The CPU time the process and the processes it started have had so far,
+// all their threads (the driver's among them), in milliseconds: what its
+// frames cost it, whatever the compositor spends on showing them. Under
+// Wine the program runs in a process that wine started.
 double cpuMs(pid_t pid) {
     double total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        total += std::atof(readFile(task.path().string() + "/schedstat").c_str()) / 1e6;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const pid_t candidate = std::atoi(process.path().filename().c_str());
+        bool ours = candidate == pid;
+        for (pid_t up = candidate; up > 1 && !ours; up = parentOf(up)) ours = parentOf(up) == pid;
+        if (!ours) continue;
+        for (const auto& task : std::filesystem::directory_iterator(process.path() / "task", error)) {
+            total += std::atof(readFile(task.path().string() + "/schedstat").c_str()) / 1e6;
+        }
     }
     return total;
 }

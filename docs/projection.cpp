@@ -33,7 +33,7 @@ struct Rgb {
 };
 constexpr Rgb EDGE = {160, 160, 160};
 constexpr Rgb SECTOR_FAR = {80, 120, 255};
-constexpr Rgb FLOOR_FAR = {0, 200, 200};
+constexpr Rgb FLOOR_FAR = {255, 140, 0};
 constexpr Rgb PANEL_PLANE = {120, 120, 0};
 constexpr Rgb PANEL = {255, 255, 0};
 constexpr Rgb EYE = {255, 255, 255};

@@ -4,6 +4,8 @@
 // backticks), indented as a whole by as much as the file indents it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -92,5 +94,41 @@ std::string guideName(const ::testing::TestParamInfo<const char*>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, GuideExcerpts, ::testing::Values("HOW-IT-WORKS.md", "DEVELOPING.md"), guideName);
+
+// The guide's worked example of a vertex on its way to a pixel is the
+// arithmetic of sector_demo's own matrices: the panel's point (50, 28) at
+// angle 0, through the flip and the move, gluPerspective(45, 233 / 207,
+// 0.1f, 300) and the viewport of 233 x 207, to the numbers the guide prints.
+TEST(GuideNumbers, TheWorkedExampleIsTheProjectionsArithmetic) {
+    std::ifstream file(SOURCE + "/docs/HOW-IT-WORKS.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string guide = text.str();
+    ASSERT_FALSE(guide.empty());
+    const double pi = std::acos(-1.0);
+    const double f = 1.0 / std::tan(45.0 / 2 * pi / 180);
+    const double aspect = 233.0 / 207.0;
+    const double nearPlane = static_cast<double>(0.1f);
+    const double farPlane = 300.0;
+    const double eye[] = {50.0, -28.0, -250.0};
+    const double clip[] = {f / aspect * eye[0], f * eye[1],
+                           (farPlane + nearPlane) / (nearPlane - farPlane) * eye[2] +
+                               2 * farPlane * nearPlane / (nearPlane - farPlane),
+                           -eye[2]};
+    const double ndc[] = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
+    const double window[] = {(ndc[0] + 1) / 2 * 233, (ndc[1] + 1) / 2 * 207};
+    char expected[4][96];
+    std::snprintf(expected[0], sizeof expected[0], "(%.2f, %.2f, %.2f, %.0f)", clip[0], clip[1], clip[2], clip[3]);
+    std::snprintf(expected[1], sizeof expected[1], "(%.4f, %.4f, %.4f)", ndc[0], ndc[1], ndc[2]);
+    std::snprintf(expected[2], sizeof expected[2], "(%.2f, %.2f)", window[0], window[1]);
+    std::snprintf(expected[3], sizeof expected[3], "column %d and row %d from the bottom, that is row %d from the top",
+                  static_cast<int>(window[0]), static_cast<int>(window[1]), 206 - static_cast<int>(window[1]));
+    for (const char* number : expected) {
+        EXPECT_NE(guide.find(number), std::string::npos) << "docs/HOW-IT-WORKS.md should say " << number;
+    }
+    char factors[64];
+    std::snprintf(factors, sizeof factors, "multiplies x by %.4f, y by\n%.4f", f / aspect, f);
+    EXPECT_NE(guide.find(factors), std::string::npos) << "docs/HOW-IT-WORKS.md should say " << factors;
+}
 
 }  // namespace

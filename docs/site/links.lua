@@ -1,8 +1,9 @@
 -- The links and pictures of a document as the site serves it, from docs/:
 -- a path is taken from there (README.md's docs/images/... is images/...), a
 -- Markdown file is its page (.md becomes .html; README.md is README.html
--- beside the others), and a link to a file outside docs/, which the site
--- does not have, is left as its text.
+-- beside the others), a source file of the programs is its page of code
+-- (code/PATH.html, which scripts/site.sh makes), and a link to another
+-- file outside docs/, which the site does not have, is left as its text.
 
 local source_dir = pandoc.path.directory(PANDOC_STATE.input_files[1])
 
@@ -28,6 +29,7 @@ local function on_site(target)
   local path = from_root(file)
   if path == nil then return nil end
   if path == 'README.md' then return 'README.html' .. fragment end
+  if path:match('%.cpp$') or path:match('%.h$') then return 'code/' .. path .. '.html' .. fragment end
   local inside = path:match('^docs/(.+)$')
   if inside == nil then return nil end
   return inside:gsub('%.md$', '.html') .. fragment
@@ -43,6 +45,20 @@ end
 function Image(image)
   image.src = on_site(image.src) or image.src
   return image
+end
+
+local function escaped(text)
+  return (text:gsub('&', '&amp;'):gsub('<', '&lt;'):gsub('>', '&gt;'):gsub('"', '&quot;'))
+end
+
+-- A picture alone in its paragraph is a figure: at its own size, in a box
+-- that scrolls sideways where the column is narrower, and its alt text as
+-- the caption a reader sees under it.
+local function figure(image)
+  local caption = escaped(pandoc.utils.stringify(image.caption))
+  return pandoc.RawBlock('html', string.format(
+    '<figure class="picture">\n<div class="scroll" tabindex="0"><img src="%s" alt="%s"></div>\n' ..
+    '<figcaption>%s</figcaption>\n</figure>', escaped(image.src), caption, caption))
 end
 
 -- A wide table or block of code scrolls inside itself on a narrow screen:
@@ -62,6 +78,7 @@ end
 -- alone; read on a code host, it stays the link.
 function Para(para)
   local link = para.content[1]
+  if #para.content == 1 and link.t == 'Image' then return figure(link) end
   if #para.content ~= 1 or link.t ~= 'Link' or not link.target:match('^try/[^/]+%.html$') then return nil end
   local title = pandoc.utils.stringify(link.content)
   if not title:match(', live$') then return nil end

@@ -166,6 +166,25 @@ TEST(DocsGuide, CountsTheVectorsWhitePixelsAsThePictureShowsThem) {
     EXPECT_EQ(below, 45) << "white pixels of the high edge's vector (docs/HOW-IT-WORKS.md says 45)";
 }
 
+// What the guide says of the second vector at 30 degrees, along the x axis
+// under the first point of every column but column 0, which has none: on
+// the origin's row of sector_demo_turned.png, the origin's pixel alone is
+// white, and the guide names it.
+TEST(DocsGuide, ShowsTheSecondVectorAt30DegreesAtTheOriginAlone) {
+    const Image picture = readPng(IMAGES + "sector_demo_turned.png");
+    ASSERT_EQ(picture.width, SECTOR_SCENE.width) << IMAGES << "sector_demo_turned.png cannot be read";
+    const int row = picture.height / 2;
+    std::vector<int> white;
+    for (int x = 0; x < picture.width; ++x) {
+        if (matches(picture.at(x, row), WHITE.rgb)) white.push_back(x);
+    }
+    ASSERT_EQ(white, std::vector<int>{picture.width / 2}) << "white pixels on row " << row;
+    const std::string named = "(" + std::to_string(white[0]) + ", " + std::to_string(row) + ")";
+    EXPECT_NE(readFile(std::string(SOURCE_DIR) + "/docs/HOW-IT-WORKS.md").find("pixel, " + named + ",\nshows white"),
+              std::string::npos)
+        << "docs/HOW-IT-WORKS.md should say the origin's pixel " << named << " shows white";
+}
+
 // Every picture the guide shows is one of those checked above.
 TEST(DocsGuide, ShowsOnlyPicturesTheTestsCheck) {
     std::vector<std::string> checked = {"color_table.png", "fill_regions.png", "projection.png", "panel_plane.svg"};

@@ -62,6 +62,10 @@ after(() => {
 it('names in its links and pictures only files and anchors of the site', () => {
   for (const page of pages) {
     const html = readFileSync(join(site, page), 'utf8');
+    // A link names the page it leads to, not the file it was made from.
+    for (const [, text] of html.matchAll(/<a\s[^>]*>(.*?)<\/a>/gs)) {
+      assert.doesNotMatch(text.replace(/<[^>]*>/g, ''), /\.md\b/, `${page}: a link reads "${text}", a file's name`);
+    }
     for (const [, target] of html.matchAll(/\s(?:href|src)="([^"]*)"/g)) {
       if (/^data:/.test(target)) continue;
       assert.doesNotMatch(target, /^[a-z]+:/i, `${page}: ${target} is not a file of the site`);
@@ -91,10 +95,16 @@ it('has the documents as scripts/site.sh makes them now', (t) => {
   const made = mkdtempSync(join(tmpdir(), 'site-made.'));
   try {
     execFileSync('bash', [join(SOURCE_DIR, 'scripts', 'site.sh'), '--into', made], { stdio: 'pipe' });
-    for (const document of DOCUMENTS) {
-      assert.ok(readFileSync(join(made, document)).equals(readFileSync(join(DOCS, document))),
-        `docs/${document} is not what ./scripts/site.sh makes now: run it and commit docs/`);
+    // The documents and the pages of code, each against what is committed.
+    const madeNow = filesBelow(made);
+    for (const document of DOCUMENTS) assert.ok(madeNow.includes(document), `site.sh made no ${document}`);
+    assert.ok(madeNow.some((file) => file.startsWith('code/')), 'site.sh made no page of code');
+    for (const file of madeNow) {
+      assert.ok(files.has(file) && readFileSync(join(made, file)).equals(readFileSync(join(DOCS, file))),
+        `docs/${file} is not what ./scripts/site.sh makes now: run it and commit docs/`);
     }
+    const kept = [...files].filter((file) => file.startsWith('code/'));
+    for (const file of kept) assert.ok(madeNow.includes(file), `docs/${file} is a page of code site.sh no longer makes`);
   } finally {
     rmSync(made, { recursive: true, force: true });
   }
