@@ -8,9 +8,20 @@
 # The tests build what they read first: the web pages (build-web/), the
 # Debian package (build-package/), the Windows zip (build-windows/) and the
 # arm64 package (build-arm64/).
+#   ./scripts/test.sh              as many builds and tests at once as the machine has cores
+#   ./scripts/test.sh --jobs N     N at once, to leave the machine room for other work
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+
+jobs=$(nproc)
+if [ "${1:-}" = --jobs ]; then
+    [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [--jobs N], N a number of jobs from 1" >&2; exit 2; }
+    jobs=$2
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--jobs N]" >&2
+    exit 2
+fi
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
     "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
@@ -25,9 +36,8 @@ if arm64_enabled; then
     arm64=ON
     ensure_packages "${ARM64_PACKAGES[@]}" "${ARM64_TEST_PACKAGES[@]}"
 fi
-# As many builds and tests at once as the machine has cores: each test
-# starts servers of its own, and CTest keeps apart those that share something.
-jobs=$(nproc)
+# Each test starts servers of its own, and CTest keeps apart those that
+# share something, so any number of jobs runs them side by side.
 cmake --preset test -DSCENE_ARM64_TESTS=$arm64 >/dev/null
 cmake --build --preset test --parallel "$jobs"
 ctest --preset test --parallel "$jobs"

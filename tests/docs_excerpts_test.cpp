@@ -111,10 +111,10 @@ TEST(GuideNumbers, TheWorkedExampleIsTheProjectionsArithmetic) {
     const double nearPlane = static_cast<double>(0.1f);
     const double farPlane = 300.0;
     const double eye[] = {50.0, -28.0, -250.0};
-    const double clip[] = {f / aspect * eye[0], f * eye[1],
-                           (farPlane + nearPlane) / (nearPlane - farPlane) * eye[2] +
-                               2 * farPlane * nearPlane / (nearPlane - farPlane),
-                           -eye[2]};
+    const double clip[] = {
+        f / aspect * eye[0], f * eye[1],
+        (farPlane + nearPlane) / (nearPlane - farPlane) * eye[2] + 2 * farPlane * nearPlane / (nearPlane - farPlane),
+        -eye[2]};
     const double ndc[] = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
     const double window[] = {(ndc[0] + 1) / 2 * 233, (ndc[1] + 1) / 2 * 207};
     char expected[4][96];

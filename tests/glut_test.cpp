@@ -375,6 +375,44 @@ TEST_F(Glut, GivesWebGlBackToTheProgramAsItWasWithoutAFrame) {
     EXPECT_EQ(browser().webglTold.size(), 2u);
 }
 
+// WebGL taken away after a key's frame was swapped into the window's picture
+// and before the animation frame that shows it: the layer's objects of the
+// old context, and what it knew of them (which program is in use), are
+// gone, so the frame drawn when WebGL is back uses the new context's own.
+TEST_F(Glut, DrawsWithTheNewContextsObjectsWhenWebGlIsLostBetweenAKeysSwapAndItsFrame) {
+    start();
+    browserfake::runFrame();
+    // What the programs do inside their keyboard callback.
+    display();
+    ASSERT_TRUE(browser().frameRequested) << "the key's frame is not waiting for the animation frame";
+
+    webglfake::loseContext();
+    browser().lost = true;
+    glutBrowserContextLost();
+    webglfake::restoreContext();
+    webglfake::reset();
+    browser().lost = false;
+    glutBrowserContextRestored();
+    ASSERT_EQ(framesOnTheCanvas(), 1) << "the picture not drawn onto the canvas when WebGL came back";
+    display();
+    browserfake::runFrame();
+    EXPECT_EQ(framesOnTheCanvas(), 2);
+    // TearDown: WebGL refused nothing, no draw without a program among it.
+}
+
+// The programs open one window; a second is refused as GLUT refuses what it
+// cannot do, and the first keeps its canvas and context.
+TEST_F(Glut, OpensOneWindowOnly) {
+    start();
+    const int made = webglfake::objectsMade();
+    heard.clear();
+    EXPECT_EQ(glutCreateWindow("another"), 0);
+    EXPECT_EQ(browser().windowSizesTold.size(), 1u) << "the canvas laid out again for a second window";
+    EXPECT_EQ(webglfake::objectsMade(), made) << "the layer set up again for a second window";
+    browserfake::runFrame();
+    EXPECT_TRUE(heard.empty()) << "a second window reshaped or displayed";
+}
+
 // A window destroyed while WebGL was away stays destroyed when it comes back.
 TEST_F(Glut, LeavesADestroyedWindowAloneWhenWebGlComesBack) {
     start();
