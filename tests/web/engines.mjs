@@ -129,12 +129,18 @@ async function puppeteerPage(browser, { width, height, deviceScaleFactor = 1, is
       await Promise.all(sent);
     },
     click: (selector) => page.click(selector),
-    // The mouse's button held down on the element for a time, then let go.
-    async hold(selector, ms) {
+    // The mouse's button held down on the element for a time, then let go;
+    // with leaveAfterMs, the pointer moved off the element that long after
+    // the press, still held.
+    async hold(selector, ms, { leaveAfterMs = ms } = {}) {
       const box = await (await page.$(selector)).boundingBox();
       await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
       await page.mouse.down();
-      await sleep(ms);
+      await sleep(Math.min(leaveAfterMs, ms));
+      if (leaveAfterMs < ms) {
+        await page.mouse.move(1, 1);
+        await sleep(ms - leaveAfterMs);
+      }
       await page.mouse.up();
     },
     tap: (selector) => page.tap(selector),
@@ -321,11 +327,13 @@ async function launchWebKit({ scale = 1, args = [] } = {}) {
         async click(selector) {
           await session('POST', `/element/${await find(selector)}/click`, {});
         },
-        async hold(selector, ms) {
+        async hold(selector, ms, { leaveAfterMs = ms } = {}) {
           const origin = { [ELEMENT]: await find(selector) };
+          const away = leaveAfterMs < ms
+            ? [{ type: 'pointerMove', origin: 'viewport', x: 1, y: 1 }, { type: 'pause', duration: ms - leaveAfterMs }] : [];
           await session('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
             actions: [{ type: 'pointerMove', origin, x: 0, y: 0 }, { type: 'pointerDown', button: 0 },
-              { type: 'pause', duration: ms }, { type: 'pointerUp', button: 0 }] }] });
+              { type: 'pause', duration: Math.min(leaveAfterMs, ms) }, ...away, { type: 'pointerUp', button: 0 }] }] });
           await session('DELETE', '/actions');
         },
         tap() {

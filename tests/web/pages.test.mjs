@@ -29,6 +29,16 @@ const FRACTIONAL_RATIOS = [1.25, 1.5];
 // nothing more comes in this time.
 const HOLD_MS = 1200;
 const LET_GO_MS = 400;
+const REPEAT_DELAY_MS = 500;
+const REPEAT_INTERVAL_MS = 50;
+// A timer may fire a little before its time by the page's clock, whose
+// resolution browsers coarsen.
+const TIMER_EARLY_MS = 5;
+// Left while repeating: after the delay and a few repeats.
+const LEAVE_AFTER_MS = 700;
+// Each key the page sends its program, by the page's own clock.
+const RECORD_KEYS = "window.__keysSent = []; window.addEventListener('keydown', () => "
+  + 'window.__keysSent.push(performance.now()), { capture: true });';
 // A finger's target on a touch screen, in CSS pixels.
 const TAP_SIZE = 44;
 const SETTLE_QUIET_MS = 150;
@@ -256,8 +266,19 @@ for (const engine of selected) {
 
         it('repeats a key button held down, as a held key repeats, and sends it once from the keyboard', builtPagesOnly(), async () => {
           const start = await open(page, file);
+          await page.evaluate(RECORD_KEYS);
           await page.hold(key('x'), HOLD_MS);
           const held = await picture(page);
+          // By the page's own clock: the first repeat a delay after the
+          // press, the next an interval apart. A timer comes late on a busy
+          // machine, never early: the shortest gaps are the page's own.
+          const [sent] = await page.evaluate('return [window.__keysSent];');
+          const gaps = sent.slice(1).map((time, i) => time - sent[i]);
+          assert.ok(gaps.length >= 2, `held ${HOLD_MS} ms, the button sent ${sent.length} key(s)`);
+          assert.ok(gaps[0] >= REPEAT_DELAY_MS - TIMER_EARLY_MS, `the first repeat came ${gaps[0].toFixed(1)} ms after the press`);
+          const shortest = Math.min(...gaps.slice(1));
+          assert.ok(shortest >= REPEAT_INTERVAL_MS - TIMER_EARLY_MS && shortest < REPEAT_INTERVAL_MS * 1.8,
+            `the repeats came ${gaps.slice(1).map((g) => g.toFixed(0)).join(', ')} ms apart, not every ${REPEAT_INTERVAL_MS}`);
           await sleep(LET_GO_MS);
           assert.ok((await picture(page)).equals(held), 'the key went on after the button was let go');
           // As many z as the button sent x bring the figure back to its start.
@@ -272,6 +293,20 @@ for (const engine of selected) {
           await typeKeys(page, ['Enter']);
           assert.ok((await typeKeys(page, ['z'])).equals(start), 'Enter on the x button did not send x once');
           await assertQuiet(page);
+        });
+
+        it('stops a held key button that the pointer leaves, still pressed', builtPagesOnly(), async () => {
+          await open(page, file);
+          await page.evaluate(RECORD_KEYS);
+          await page.evaluate(`document.querySelector('${key('x')}').addEventListener('pointerleave', () => {
+            window.__leftAt = performance.now(); }, { capture: true, once: true });`);
+          await page.hold(key('x'), HOLD_MS, { leaveAfterMs: LEAVE_AFTER_MS });
+          const [sent, leftAt] = await page.evaluate('return [window.__keysSent, window.__leftAt];');
+          assert.ok(leftAt !== undefined, 'the pointer never left the button');
+          assert.ok(sent.length >= 2, `the button sent ${sent.length} key(s) before it was left`);
+          const after = sent.filter((time) => time > leftAt);
+          assert.deepEqual(after.map((time) => `${(time - leftAt).toFixed(0)} ms`), [],
+            'keys came after the pointer left the button');
         });
 
         it('ends with status 0 on Esc, and later keys change nothing', async () => {
