@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -126,21 +127,37 @@ void ProgramTest::startDisplay(bool windowManager) {
         << "openbox did not start on " << session_.display;
 }
 
+int startUntilActivated(int startsAtMost, const std::function<bool()>& start, const std::function<bool()>& activated,
+                        const std::function<bool(int)>& startAgain) {
+    for (int starts = 1; starts <= startsAtMost; ++starts) {
+        if (!start()) return 0;
+        if (activated()) return starts;
+        if (starts == startsAtMost || !startAgain(starts + 1)) return 0;
+    }
+    return 0;
+}
+
 void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTimeoutMs) {
-    for (int start = 1;; ++start) {
-        ASSERT_NO_FATAL_FAILURE(startProgram(launcher, windowTimeoutMs));
-        if (waitForActivation(session_, window_, ACTIVATION_TIMEOUT_MS)) return;
-        ASSERT_LT(start, STARTS_AT_MOST) << "Weston did not activate the window of \"" << profile_.title << "\" in "
-                                         << STARTS_AT_MOST << " starts of " << describe(session_);
+    const auto start = [&] {
+        startProgram(launcher, windowTimeoutMs);
+        return !HasFatalFailure();
+    };
+    const auto activated = [&] { return waitForActivation(session_, window_, ACTIVATION_TIMEOUT_MS); };
+    const auto startAgain = [&](int next) {
         std::fprintf(stderr,
                      "Weston did not activate window %lu of \"%s\" within %d ms of its first frame (its first "
                      "commit was lost): starting Weston and the program again, start %d of at most %d.\n",
-                     window_, profile_.title, ACTIVATION_TIMEOUT_MS, start + 1, STARTS_AT_MOST);
+                     window_, profile_.title, ACTIVATION_TIMEOUT_MS, next, STARTS_AT_MOST);
         stop(program_);
         stop(windowManager_);
         stopXSession(session_);
-        ASSERT_NO_FATAL_FAILURE(startDisplay(withWindowManager_));
-    }
+        startDisplay(withWindowManager_);
+        return !HasFatalFailure();
+    };
+    const int starts = startUntilActivated(STARTS_AT_MOST, start, activated, startAgain);
+    if (HasFatalFailure()) return;
+    ASSERT_GT(starts, 0) << "Weston did not activate the window of \"" << profile_.title << "\" in "
+                         << STARTS_AT_MOST << " starts of " << describe(session_);
 }
 
 void ProgramTest::startProgram(const std::vector<std::string>& launcher, int windowTimeoutMs) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,13 @@ std::string titleOf(const ::testing::TestParamInfo<ProgramRow>& param);
     INSTANTIATE_TEST_SUITE_P(Wayland, suite, ::testing::ValuesIn(rowsOn(WAYLAND, {__VA_ARGS__})), titleOf); \
     INSTANTIATE_TEST_SUITE_P(Wine, suite, ::testing::ValuesIn(rowsOn(WINE, {__VA_ARGS__})), titleOf);       \
     INSTANTIATE_TEST_SUITE_P(Arm64, suite, ::testing::ValuesIn(rowsOn(ARM64, {__VA_ARGS__})), titleOf)
+
+// Starts a window (start) until the compositor activates it (activated), at
+// most startsAtMost times, starting the session and the program again
+// before each further start (startAgain, told which start comes next). The
+// number of starts it took; 0 if none was activated, or a step failed.
+int startUntilActivated(int startsAtMost, const std::function<bool()>& start, const std::function<bool()>& activated,
+                        const std::function<bool(int)>& startAgain);
 
 class ProgramTest : public ::testing::Test {
 protected:
