@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the programs; nothing here passes or fails. Writes the reports to
-# build-bench/reports/ and prints them:
+# build-bench/reports/ (machine.txt says where and with what) and prints them:
 #   scene_bench.txt   our CPU cost of a frame, GL calls going to a counting sink
 #   screen_bench.md   start to first frame and frames per second: under Xvfb at
 #                     scale 1 and 2, the Windows programs under Wine at 96 and
@@ -29,6 +29,18 @@ mkdir -p "$reports"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Where and with what the run measures, as the document says it.
+version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null | sed 's/^[0-9]*://; s/[-+~].*//'; }
+{
+    printf 'Measured on %s on a machine of %s cores (%s, %s GiB), %s, otherwise idle: ' "$(date -u +%Y-%m-%d)" \
+        "$(nproc)" "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)" \
+        "$(awk '/^MemTotal/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo)" "$(. /etc/os-release && echo "$PRETTY_NAME")"
+    printf 'g++ %s (Release), Mesa %s with llvmpipe, Xvfb %s, freeglut %s, Weston %s, Wine %s; ' "$(version g++)" \
+        "$(version libgl1-mesa-dri)" "$(version xvfb)" "$(version libglut3.12 || version freeglut3)" \
+        "$(version weston)" "$(version wine)"
+    printf 'the pages built by Emscripten %s; Chromium %s headless on SwiftShader, Firefox ESR %s and WebKitGTK %s.\n' \
+        "$(version emscripten)" "$(version chromium)" "$(version firefox-esr)" "$(version libwebkit2gtk-4.1-0)"
+} >"$reports/machine.txt"
 build-bench/bench/scene_bench --benchmark_min_time=0.2 | tee "$reports/scene_bench.txt"
 # The Windows programs as the tests take them: unpacked, with a fresh Wine prefix.
 bash tests/windows/prepare.sh "$zip" build-bench/windows >/dev/null
@@ -60,3 +72,4 @@ for scale in 1 2; do
                 }'
     done
 done | tee "$reports/frame_profile.txt"
+echo "The reports are in $reports/; ./scripts/performance.sh --from $reports makes docs/PERFORMANCE.md of them."

@@ -65,3 +65,10 @@ it('says in the guide how closely the tests compare the pages with the native wi
   assert.ok(flat.includes(`at most ${share} of the pixels more than ${levels} levels of 255 apart`),
     `docs/HOW-IT-WORKS.md should say: at most ${share} of the pixels more than ${levels} levels of 255 apart`);
 });
+
+it('keeps the maintainers\' documents references: PERFORMANCE.md to 20 KiB, DEVELOPING.md to 32 KiB', () => {
+  for (const [document, kib] of [['docs/PERFORMANCE.md', 20], ['docs/DEVELOPING.md', 32]]) {
+    const size = statSync(join(SOURCE_DIR, document)).size;
+    assert.ok(size <= kib * 1024, `${document} is ${size} bytes, over ${kib} KiB: its history belongs in the commits`);
+  }
+});
