@@ -38,8 +38,7 @@ struct Starts {
 TEST(Launch, StartsAgainWhereTheCompositorLostTheWindow) {
     Starts starts{{false, true}, {}, 0};
     EXPECT_EQ(starts.run(3), 2);
-    EXPECT_EQ(starts.happened,
-              (std::vector<std::string>{"start", "lost", "again as start 2", "start", "activated"}));
+    EXPECT_EQ(starts.happened, (std::vector<std::string>{"start", "lost", "again as start 2", "start", "activated"}));
 }
 
 TEST(Launch, GivesUpAfterItsLastStart) {

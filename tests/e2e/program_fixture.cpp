@@ -156,8 +156,8 @@ void ProgramTest::launch(const std::vector<std::string>& launcher, int windowTim
     };
     const int starts = startUntilActivated(STARTS_AT_MOST, start, activated, startAgain);
     if (HasFatalFailure()) return;
-    ASSERT_GT(starts, 0) << "Weston did not activate the window of \"" << profile_.title << "\" in "
-                         << STARTS_AT_MOST << " starts of " << describe(session_);
+    ASSERT_GT(starts, 0) << "Weston did not activate the window of \"" << profile_.title << "\" in " << STARTS_AT_MOST
+                         << " starts of " << describe(session_);
 }
 
 void ProgramTest::startProgram(const std::vector<std::string>& launcher, int windowTimeoutMs) {
