@@ -33,9 +33,9 @@ page() {
         --output="$3" "${@:4}"
 }
 
-page README . "$out/README.html" README.md
+page README ./ "$out/README.html" README.md
 for source in docs/HOW-IT-WORKS.md docs/DEVELOPING.md docs/PERFORMANCE.md; do
-    page "$(sed -n 's/^# //p' "$source" | head -n 1)" . "$out/$(basename "$source" .md).html" "$source"
+    page "$(sed -n 's/^# //p' "$source" | head -n 1)" ./ "$out/$(basename "$source" .md).html" "$source"
 done
 for file in "${CODE[@]}"; do
     mkdir -p "$out/code/$(dirname "$file")"
