@@ -55,10 +55,11 @@ end
 -- that scrolls sideways where the column is narrower, and its alt text as
 -- the caption a reader sees under it.
 local function figure(image)
-  local caption = escaped(pandoc.utils.stringify(image.caption))
+  local alt = escaped(pandoc.utils.stringify(image.caption))
+  local caption = alt:sub(1, 1):upper() .. alt:sub(2) .. '.'
   return pandoc.RawBlock('html', string.format(
     '<figure class="picture">\n<div class="scroll" tabindex="0"><img src="%s" alt="%s"></div>\n' ..
-    '<figcaption>%s</figcaption>\n</figure>', escaped(image.src), caption, caption))
+    '<figcaption>%s</figcaption>\n</figure>', escaped(image.src), alt, caption))
 end
 
 -- A wide table or block of code scrolls inside itself on a narrow screen:
