@@ -56,7 +56,9 @@ end
 -- the caption a reader sees under it.
 local function figure(image)
   local alt = escaped(pandoc.utils.stringify(image.caption))
-  local caption = alt:sub(1, 1):upper() .. alt:sub(2) .. '.'
+  -- A sentence of its own; a program's name keeps its case.
+  local first = alt:match('^[^ ]*')
+  local caption = (first:find('_') and alt or alt:sub(1, 1):upper() .. alt:sub(2)) .. '.'
   return pandoc.RawBlock('html', string.format(
     '<figure class="picture">\n<div class="scroll" tabindex="0"><img src="%s" alt="%s"></div>\n' ..
     '<figcaption>%s</figcaption>\n</figure>', escaped(image.src), alt, caption))
