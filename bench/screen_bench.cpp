@@ -87,22 +87,7 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-Image settled(const Stage& stage, int quietMs) {
-    const Clock::time_point start = Clock::now();
-    Image last = stage.picture();
-    Clock::time_point lastChange = Clock::now();
-    while (msBetween(start, Clock::now()) < FRAME_TIMEOUT_MS) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Image now = stage.picture();
-        if (!(now == last)) {
-            last = std::move(now);
-            lastChange = Clock::now();
-        } else if (msBetween(lastChange, Clock::now()) >= quietMs && last.width > 0) {
-            break;
-        }
-    }
-    return last;
-}
+Image settled(const Stage& stage, int quietMs) { return settledPicture(stage.picture, quietMs, FRAME_TIMEOUT_MS); }
 
 Child launch(const Stage& stage, const Program& program, const std::vector<std::string>& launcher = {}) {
     stage.opened(program);

@@ -345,23 +345,13 @@ Image surfacePicture(WaylandSession& session, const Toplevel& toplevel) {
 }
 
 Image settledSurfacePicture(WaylandSession& session, const std::string& title, int quietMs, int timeoutMs) {
-    const Clock::time_point start = Clock::now();
-    Toplevel toplevel;
-    if (!waitForToplevel(session, title, timeoutMs, &toplevel)) return {};
-    Image last = surfacePicture(session, toplevel);
-    Clock::time_point lastChange = Clock::now();
-    while (msSince(start) < timeoutMs) {
-        sleepMs(50);
-        if (!waitForToplevel(session, title, timeoutMs - msSince(start), &toplevel)) return {};
-        Image now = surfacePicture(session, toplevel);
-        if (!(now == last)) {
-            last = std::move(now);
-            lastChange = Clock::now();
-        } else if (msSince(lastChange) >= quietMs && last.width > 0) {
-            break;
-        }
-    }
-    return last;
+    // The window's place at each look: the compositor may move it meanwhile.
+    return settledPicture(
+        [&] {
+            Toplevel toplevel;
+            return waitForToplevel(session, title, timeoutMs, &toplevel) ? surfacePicture(session, toplevel) : Image{};
+        },
+        quietMs, timeoutMs);
 }
 
 bool typeKeys(WaylandSession& session, const std::vector<std::string>& keys, int delayMs) {

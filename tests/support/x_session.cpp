@@ -556,13 +556,13 @@ bool pressKeys(XSession& session, WindowId window, const std::vector<std::string
     return step(session, "typing the keys into the seat", session.seatDisplay, typing, pauses);
 }
 
-Image settledScreenshot(XSession& session, WindowId window, int quietMs, int timeoutMs) {
+Image settledPicture(const std::function<Image()>& look, int quietMs, int timeoutMs) {
     const Clock::time_point start = Clock::now();
-    Image last = screenshot(session, window);
+    Image last = look();
     Clock::time_point lastChange = Clock::now();
     while (msSince(start) < timeoutMs) {
         sleepMs(50);
-        Image now = screenshot(session, window);
+        Image now = look();
         if (!(now == last)) {
             last = std::move(now);
             lastChange = Clock::now();
@@ -571,6 +571,10 @@ Image settledScreenshot(XSession& session, WindowId window, int quietMs, int tim
         }
     }
     return last;
+}
+
+Image settledScreenshot(XSession& session, WindowId window, int quietMs, int timeoutMs) {
+    return settledPicture([&] { return screenshot(session, window); }, quietMs, timeoutMs);
 }
 
 Image readPng(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +151,8 @@ bool waitForActivation(XSession& session, WindowId window, int timeoutMs);
 // keyboard hands them to the window its shell activated when it was mapped.
 // With delayMs, the keys come that far apart, as a held key repeats.
 bool pressKeys(XSession& session, WindowId window, const std::vector<std::string>& keys, int delayMs = 0);
-// Waits until the window's picture has stayed the same for quietMs (at most
-// timeoutMs in all) and returns it.
+// Waits until the picture `look` takes has stayed the same for quietMs (at
+// most timeoutMs in all) and returns it.
+Image settledPicture(const std::function<Image()>& look, int quietMs, int timeoutMs);
+// The same for the window's picture.
 Image settledScreenshot(XSession& session, WindowId window, int quietMs = 400, int timeoutMs = 8000);
