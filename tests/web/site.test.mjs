@@ -29,6 +29,13 @@ const TYPES = {
 };
 const LIVE_TIMEOUT_MS = 60000;
 const DOCUMENTS = ['README.html', 'HOW-IT-WORKS.html', 'DEVELOPING.html', 'PERFORMANCE.html'];
+// Each picture of a page: its width on screen and its own, and whether a
+// reader sees a caption for it (a table's header, or a figure's caption).
+const PICTURES = `return [...document.images].map((image) => {
+  const caption = image.closest('figure')?.querySelector('figcaption')?.textContent.trim() ?? '';
+  return [image.getAttribute('src'), image.getBoundingClientRect().width, image.naturalWidth,
+    image.closest('table') !== null || caption.length > 0];
+});`;
 
 // The site's files, as paths from its root.
 function filesBelow(folder, root = folder) {
@@ -174,6 +181,7 @@ for (const engine of SELECTED_ENGINES) {
     ]) {
       it(`shows every page on ${screen} with its pictures, all it asks for, no error, no sideways scroll`, async () => {
         const page = await open();
+        const titles = new Map();
         try {
           for (const file of pages) {
             missing.length = 0;
@@ -189,6 +197,18 @@ for (const engine of SELECTED_ENGINES) {
             assert.deepEqual(await Promise.resolve(page.errors()).catch(() => []), [], `${file}: errors in the console`);
             assert.deepEqual(await axeViolations(page), [], `${file}: accessibility`);
             assert.deepEqual(missing, [], `${file}: asked the site for what it does not have`);
+            const title = await page.evaluate('return document.title;');
+            assert.ok(!titles.has(title), `${file} has the title of ${titles.get(title)}: "${title}"`);
+            titles.set(title, file);
+            if (!DOCUMENTS.includes(file)) continue;
+            // A document's pictures at their own size or a whole multiple of
+            // it, each outside a table with a caption a reader sees.
+            const pictures = await page.evaluate(PICTURES);
+            for (const [src, shown, natural, captioned] of pictures) {
+              assert.ok(shown > 0 && natural > 0 && Number.isInteger(shown / natural),
+                `${file}: ${src} shown ${shown} pixels wide, ${natural} its own, no whole multiple`);
+              assert.ok(captioned, `${file}: ${src} has no caption a reader sees`);
+            }
           }
         } finally {
           await page.close();
