@@ -136,11 +136,6 @@ Wayland wayland = {};
 
 // ---- Sizes and scale ----
 
-int clampSide(int side, int atMost) {
-    if (side < 1) return 1;
-    return side > atMost ? atMost : side;
-}
-
 // The scale of the outputs the surface is on: the largest whole scale among
 // them, as toolkits take it, or the one all outputs share before it is on any.
 int outputScale() {
@@ -169,9 +164,7 @@ void sizeBuffer() {
     const double scale = nativeScale();
     const int whole = static_cast<int>(scale);
     const bool viewport = window.viewport && (wayland.window.fractionalScale > 0.0 || whole != scale);
-    const int atMost = MAX_BUFFER_SIDE;
-    window.size = {clampSide(window.size.width, static_cast<int>(atMost / scale)),
-                   clampSide(window.size.height, static_cast<int>(atMost / scale))};
+    window.size = configuredWindow(window.size, window.size.width, window.size.height, scale, MAX_BUFFER_SIDE);
     const PixelSize device = deviceSize(window.size, scale);
     window.bufferScale = viewport ? 1 : whole;
     wl_surface_set_buffer_scale(window.surface, window.bufferScale);
@@ -241,10 +234,8 @@ void frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration
     Window& window = wayland.window;
     int width = 0;
     int height = 0;
-    if (libdecor_configuration_get_content_size(configuration, frame, &width, &height) && width > 0 && height > 0) {
-        window.size = {width, height};
-    }
-    window.size = {clampSide(window.size.width, MAX_BUFFER_SIDE), clampSide(window.size.height, MAX_BUFFER_SIDE)};
+    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) width = height = 0;
+    window.size = configuredWindow(window.size, width, height, nativeScale(), MAX_BUFFER_SIDE);
     libdecor_state* state = libdecor_state_new(window.size.width, window.size.height);
     libdecor_frame_commit(frame, state, configuration);
     libdecor_state_free(state);
@@ -586,7 +577,7 @@ int createWindow(const WindowRequest& request) {
                                                                                 window.surface);
         wp_fractional_scale_v1_add_listener(window.fractional, &FRACTIONAL_LISTENER, nullptr);
     }
-    window.size = {clampSide(request.window.width, MAX_BUFFER_SIDE), clampSide(request.window.height, MAX_BUFFER_SIDE)};
+    window.size = configuredWindow(request.window, 0, 0, 1.0, MAX_BUFFER_SIDE);
     window.device = request.device;
 
     wayland.decor = libdecor_new(wayland.display, &DECOR_INTERFACE);

@@ -57,3 +57,12 @@ PixelSize deviceSize(PixelSize window, double scale) {
 PixelSize windowSize(PixelSize device, double scale) {
     return {roundHalfUp(device.width / scale), roundHalfUp(device.height / scale)};
 }
+
+PixelSize configuredWindow(PixelSize current, int width, int height, double scale, int maxDeviceSide) {
+    const int atMost = static_cast<int>(maxDeviceSide / atLeastOne(scale));
+    const auto side = [atMost](int wanted, int own) {
+        const int chosen = wanted > 0 ? wanted : own;
+        return std::clamp(chosen, 1, atMost > 1 ? atMost : 1);
+    };
+    return {side(width, current.width), side(height, current.height)};
+}

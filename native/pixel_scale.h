@@ -41,3 +41,9 @@ PixelSize deviceSize(PixelSize window, double scale);
 // The window pixels a device size of the window holds at `scale`, each
 // side rounded (halves up); an empty side stays empty, as GLUT reports it.
 PixelSize windowSize(PixelSize device, double scale);
+
+// The window's size in window pixels after a compositor asks for width x
+// height: a side it gives as 0 (or less) is left to the window, which keeps
+// its own; each side at least 1 and at most what maxDeviceSide device
+// pixels hold at the scale.
+PixelSize configuredWindow(PixelSize current, int width, int height, double scale, int maxDeviceSide);

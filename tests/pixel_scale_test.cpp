@@ -152,4 +152,34 @@ TEST(WindowSize, KeepsAnEmptySideEmptyForTheProgramsOwnRule) {
     EXPECT_EQ(small.height, 2);
 }
 
+struct ConfigureCase {
+    const char* what;
+    PixelSize current;
+    int width, height;
+    double scale;
+    PixelSize window;
+};
+
+// A compositor's configure: 0 leaves a side to the window, and no side
+// grows past what a buffer of 16,384 device pixels holds at the scale.
+TEST(ConfiguredWindow, KeepsWhatIsLeftToItAndHoldsEachSideToTheLargestBuffer) {
+    constexpr int MAX = 16384;
+    const ConfigureCase cases[] = {
+        {"as asked", {233, 207}, 640, 480, 1.0, {640, 480}},
+        {"0 x 0, left to the window", {233, 207}, 0, 0, 2.0, {233, 207}},
+        {"a width alone", {233, 207}, 300, 0, 1.0, {300, 207}},
+        {"a negative height, as none", {600, 207}, 800, -5, 1.0, {800, 207}},
+        {"huge", {233, 207}, 1 << 30, 100000, 1.0, {MAX, MAX}},
+        {"huge at scale 2", {233, 207}, 1 << 30, 100, 2.0, {MAX / 2, 100}},
+        {"huge at 1.5", {233, 207}, 20000, 20000, 1.5, {10922, 10922}},
+        {"a side of 1", {233, 207}, 1, 1, 3.0, {1, 1}},
+        {"a scale below 1 as 1", {233, 207}, 20000, 20000, 0.5, {MAX, MAX}},
+    };
+    for (const ConfigureCase& c : cases) {
+        const PixelSize window = configuredWindow(c.current, c.width, c.height, c.scale, MAX);
+        EXPECT_EQ(window.width, c.window.width) << c.what;
+        EXPECT_EQ(window.height, c.window.height) << c.what;
+    }
+}
+
 }  // namespace
