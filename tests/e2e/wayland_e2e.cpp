@@ -167,6 +167,25 @@ TEST_P(AnyScale, IsATopLevelOfItsSizeWithItsTitleAndAppIdAndDecorations) {
     }
 }
 
+// Keys from the seat's keymap as X11's XLookupString gives them: function,
+// cursor and editing keys give no character, Ctrl gives control characters
+// (Ctrl+x is 24, not x), Shift a capital; so none of these turns the figure.
+TEST_P(AnyScale, SpecialAndModifiedKeysChangeNothing) {
+    const Image start = picture();
+    const std::vector<std::string> keys = {"F1",     "F5",      "Up",      "Left",      "Home",      "Prior",
+                                           "Insert", "Delete",  "Tab",     "ctrl+x",    "ctrl+z",    "ctrl+a",
+                                           "alt+a",  "shift+a", "Shift_L", "Control_R", "Caps_Lock", "Caps_Lock"};
+    ASSERT_TRUE(typeKeys(session_, keys)) << describe(session_);
+    EXPECT_TRUE(picture() == start) << "a special or modified key turned the figure";
+    ASSERT_TRUE(isRunning(program_));
+    // Shift+x is X, which turns as x does, and z brings it back.
+    ASSERT_TRUE(typeKeys(session_, {"shift+x"}));
+    const Image turned = picture();
+    EXPECT_FALSE(turned == start) << "Shift+x (X) did not turn the figure";
+    ASSERT_TRUE(typeKeys(session_, {"z"}));
+    EXPECT_TRUE(picture() == start) << "z did not turn X back";
+}
+
 TEST_P(AnyScale, EscapeEndsWithStatusZero) {
     ASSERT_TRUE(typeKeys(session_, {"Escape"}));
     EXPECT_EQ(ended(program_, EXIT_TIMEOUT_MS), 0) << program_.output;
