@@ -17,8 +17,11 @@ namespace {
 constexpr int COMPOSITOR_START_TIMEOUT_MS = 30000;
 constexpr const char* SOCKET = "wayland-test";
 constexpr int SEAT_MARGIN = 16;
-// Halfway down Weston's desktop panel, 32 pixels along the output's top.
-constexpr int PANEL_MIDDLE = 16;
+// Weston's desktop panel, 32 pixels along the output's top, where no
+// window goes: the pointer rests near its top edge, so that the cursor
+// (24 pixels) lies wholly on it.
+constexpr int PANEL_HEIGHT = 32;
+constexpr int POINTER_REST_Y = 4;
 // Where Sway puts each window's corner, in logical pixels.
 constexpr int SWAY_WINDOW_CORNER = 100;
 // Sway refuses to start as root: a test run as root starts it as nobody.
@@ -29,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 int msSince(Clock::time_point start) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
+
+int device(int logical, double scale) { return static_cast<int>(std::floor(logical * scale + 0.5)); }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -57,20 +62,52 @@ void findSwaySockets(WaylandSession& session) {
 }
 
 // The Xvfb that is the compositor's seat and screen: its output's window
-// with a margin beside it, where the pointer rests at first.
-bool startSeat(WaylandSession& session, int* width, int* height, std::string* error) {
+// with a margin beside it.
+int seatSide(int logical, double scale) { return static_cast<int>(std::ceil(logical * scale)) + SEAT_MARGIN; }
+
+// xdotool's steps that move the pointer off the output, into the seat's margin.
+std::vector<std::string> pointerOff(const CompositorSettings& settings) {
+    return {"mousemove", std::to_string(seatSide(settings.width, settings.scale) - 1),
+            std::to_string(seatSide(settings.height, settings.scale) - 1)};
+}
+
+// ... and onto Weston's panel, where no window goes.
+std::vector<std::string> pointerOnPanel(const WaylandSession& session) {
     const CompositorSettings& settings = session.settings;
-    *width = static_cast<int>(std::ceil(settings.width * settings.scale)) + SEAT_MARGIN;
-    *height = static_cast<int>(std::ceil(settings.height * settings.scale)) + SEAT_MARGIN;
-    return startXSession(session.seat, error, *width, *height);
+    return {"mousemove", "--window", std::to_string(session.outputWindow),
+            std::to_string(device(settings.width / 2, settings.scale)),
+            std::to_string(device(POINTER_REST_Y, settings.scale))};
+}
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// The pointer starts in the margin, not in the middle of the screen
+// where Xvfb puts it: a compositor whose window maps under the pointer may
+// take it as there, and draw its cursor there, before anything moves it.
+bool startSeat(WaylandSession& session, std::string* error) {
+    const CompositorSettings& settings = session.settings;
+    const int width = seatSide(settings.width, settings.scale);
+    const int height = seatSide(settings.height, settings.scale);
+    if (!startXSession(session.seat, error, width, height)) return false;
+    if (!xdotool(session.seat, pointerOff(settings))) {
+        *error = "the pointer did not move on Xvfb " + session.seat.display;
+        return false;
+    }
+    return true;
 }
 
 // Waits for the compositor's output window on the seat (found by `isOutput`)
 // and its socket, then gives the window the seat's focus from the start, as
-// a user's session has it, and takes the pointer off it, where Xvfb puts it:
-// the compositors follow the pointer only once it has entered their window.
+// a user's session has it. The pointer stays off the output: Sway moves the
+// focus to the window under the pointer. Weston draws its cursor into the
+// output where it last saw the pointer, even once the pointer has left, and
+// follows the pointer only from the second time it enters: the pointer
+// passes over Weston's panel, where no window goes, and leaves.
 template <typename IsOutput>
-bool waitForOutput(WaylandSession& session, int seatWidth, int seatHeight, IsOutput isOutput, std::string* error) {
+bool waitForOutput(WaylandSession& session, IsOutput isOutput, std::string* error) {
     const Clock::time_point start = Clock::now();
     while (msSince(start) < COMPOSITOR_START_TIMEOUT_MS && isRunning(session.compositor)) {
         for (const WindowId window : windowsBelow(session.seat, rootWindow(session.seat))) {
@@ -85,8 +122,11 @@ bool waitForOutput(WaylandSession& session, int seatWidth, int seatHeight, IsOut
         *error = describe(session) + " did not start on Xvfb " + session.seat.display + ": " + compositorLog(session);
         return false;
     }
-    if (!xdotool(session.seat, {"windowfocus", "--sync", std::to_string(session.outputWindow), "mousemove",
-                                std::to_string(seatWidth - 1), std::to_string(seatHeight - 1)})) {
+    std::vector<std::string> steps = {"windowfocus", "--sync", std::to_string(session.outputWindow)};
+    if (session.kind == Compositor::WESTON) {
+        steps = joined(joined(steps, pointerOnPanel(session)), pointerOff(session.settings));
+    }
+    if (!xdotool(session.seat, steps)) {
         *error = describe(session) + ": its window did not take the seat's focus";
         return false;
     }
@@ -96,9 +136,7 @@ bool waitForOutput(WaylandSession& session, int seatWidth, int seatHeight, IsOut
 bool startWeston(WaylandSession& session, std::string* error) {
     const CompositorSettings& settings = session.settings;
     const int scale = static_cast<int>(settings.scale);
-    int seatWidth = 0;
-    int seatHeight = 0;
-    if (!startSeat(session, &seatWidth, &seatHeight, error)) return false;
+    if (!startSeat(session, error)) return false;
     const std::string config = session.runtimeDir + "/weston.ini";
     std::ofstream(config) << "[keyboard]\nrepeat-rate=" << settings.repeatRate
                           << "\nrepeat-delay=" << settings.repeatDelayMs << "\n";
@@ -122,7 +160,7 @@ bool startWeston(WaylandSession& session, std::string* error) {
     const auto isOutput = [&](WindowId window) {
         return windowClass(session.seat, window).second == "Weston Compositor";
     };
-    if (!waitForOutput(session, seatWidth, seatHeight, isOutput, error)) return false;
+    if (!waitForOutput(session, isOutput, error)) return false;
     const std::string listening = "xserver listening on display ";
     const Clock::time_point start = Clock::now();
     while (settings.xwayland && session.xwaylandDisplay.empty() && msSince(start) < COMPOSITOR_START_TIMEOUT_MS) {
@@ -144,9 +182,7 @@ bool startWeston(WaylandSession& session, std::string* error) {
 // Sway's x11 backend on the seat, as Weston's: its output one window there.
 bool startSway(WaylandSession& session, std::string* error) {
     const CompositorSettings& settings = session.settings;
-    int seatWidth = 0;
-    int seatHeight = 0;
-    if (!startSeat(session, &seatWidth, &seatHeight, error)) return false;
+    if (!startSeat(session, error)) return false;
     const std::string config = session.runtimeDir + "/sway.config";
     // Windows float at the size they ask for, where a tiling layout would
     // configure them to its own, with no border, at a place whose corner
@@ -171,9 +207,10 @@ bool startSway(WaylandSession& session, std::string* error) {
         Capture::STDOUT_AND_STDERR);
     const auto isOutput = [&](WindowId window) {
         const WindowGeometry geometry = windowGeometry(session.seat, window);
-        return geometry.width == seatWidth - SEAT_MARGIN && geometry.height == seatHeight - SEAT_MARGIN;
+        return geometry.width == seatSide(settings.width, settings.scale) - SEAT_MARGIN &&
+               geometry.height == seatSide(settings.height, settings.scale) - SEAT_MARGIN;
     };
-    return waitForOutput(session, seatWidth, seatHeight, isOutput, error);
+    return waitForOutput(session, isOutput, error);
 }
 
 // Weston's scene graph (weston-debug): each view's role, client and place;
@@ -243,8 +280,6 @@ std::vector<Toplevel> swayToplevels(WaylandSession& session, const std::string& 
     }
     return found;
 }
-
-int device(int logical, double scale) { return static_cast<int>(std::floor(logical * scale + 0.5)); }
 
 Image crop(const Image& whole, int x, int y, int width, int height) {
     Image part;
@@ -332,7 +367,7 @@ Image outputPicture(WaylandSession& session) { return screenshot(session.seat, s
 
 Image desktopPicture(WaylandSession& session) {
     const Image output = outputPicture(session);
-    const int panel = device(PANEL_MIDDLE * 2, session.settings.scale);
+    const int panel = device(PANEL_HEIGHT, session.settings.scale);
     return crop(output, 0, panel, output.width, output.height - panel);
 }
 
@@ -364,15 +399,14 @@ bool holdKey(WaylandSession& session, const std::string& key, int holdMs) {
     return xdotool(session.seat, {"keydown", key, "sleep", std::to_string(holdMs / 1000.0), "keyup", key});
 }
 
-// The pointer rests over the middle of Weston's panel afterwards, where no
-// window lies, so that its cursor is in no window's picture.
+// The pointer rests on Weston's panel afterwards.
 bool click(WaylandSession& session, int x, int y) {
     const double scale = session.settings.scale;
-    const std::string output = std::to_string(session.outputWindow);
-    return xdotool(session.seat, {"mousemove", "--window", output, std::to_string(device(x, scale)),
-                                  std::to_string(device(y, scale)), "click", "1", "mousemove", "--window", output,
-                                  std::to_string(device(session.settings.width / 2, scale)),
-                                  std::to_string(device(PANEL_MIDDLE, scale))});
+    const std::vector<std::string> steps = joined(
+        {"mousemove", "--window", std::to_string(session.outputWindow), std::to_string(device(x, scale)),
+         std::to_string(device(y, scale)), "click", "1"},
+        pointerOnPanel(session));
+    return xdotool(session.seat, steps);
 }
 
 bool command(WaylandSession& session, const std::string& title, const std::string& what) {
