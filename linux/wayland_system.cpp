@@ -317,12 +317,12 @@ void stopRepeat() {
 }
 
 itimerspec after(int firstMs, int everyMs) {
-    itimerspec spec = {};
-    spec.it_value.tv_sec = firstMs / MS_PER_SECOND;
-    spec.it_value.tv_nsec = (firstMs % MS_PER_SECOND) * NS_PER_MS;
-    spec.it_interval.tv_sec = everyMs / MS_PER_SECOND;
-    spec.it_interval.tv_nsec = (everyMs % MS_PER_SECOND) * NS_PER_MS;
-    return spec;
+    itimerspec times = {};
+    times.it_value.tv_sec = firstMs / MS_PER_SECOND;
+    times.it_value.tv_nsec = (firstMs % MS_PER_SECOND) * NS_PER_MS;
+    times.it_interval.tv_sec = everyMs / MS_PER_SECOND;
+    times.it_interval.tv_nsec = (everyMs % MS_PER_SECOND) * NS_PER_MS;
+    return times;
 }
 
 // The key's character as GLUT gives it (Latin-1, control characters with
